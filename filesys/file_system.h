@@ -1,0 +1,121 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace sortilex {
+
+// Every operation yields 0 for success or the Windows error code of its failure,
+// read once, right after the operation.
+using TResultCode = std::uint32_t;
+
+namespace result {
+inline constexpr TResultCode kSuccess = 0;
+inline constexpr TResultCode kFileNotFound = 2;
+inline constexpr TResultCode kPathNotFound = 3;
+inline constexpr TResultCode kTooManyOpenFiles = 4;
+inline constexpr TResultCode kAccessDenied = 5;
+inline constexpr TResultCode kInvalidHandle = 6;
+inline constexpr TResultCode kWriteProtect = 19;
+inline constexpr TResultCode kSharingViolation = 32;
+inline constexpr TResultCode kFileExists = 80;
+inline constexpr TResultCode kDiskFull = 112;
+inline constexpr TResultCode kInvalidName = 123;
+inline constexpr TResultCode kAlreadyExists = 183;
+inline constexpr TResultCode kFilenameTooLong = 206;
+inline constexpr TResultCode kDirectory = 267;
+inline constexpr TResultCode kIoDevice = 1117;
+}  // namespace result
+
+// An open file. The value is the backend's own (a descriptor, a HANDLE).
+struct TFileHandle {
+  std::intptr_t value = -1;
+  bool IsOpen() const { return value != -1; }
+};
+
+enum class TAccess { Read, Write, ReadWrite };
+
+enum class TDisposition {
+  OpenExisting,  // fails with 2 when there is no such file
+  CreateAlways,  // creates the file or cuts an existing one to zero length
+  CreateNew,     // creates the file; fails with 80 when the name is taken
+};
+
+// Which access other programs keep while the file is open.
+enum class TShare { None, Read, ReadWrite };
+
+struct TOpenMode {
+  TAccess access;
+  TDisposition disposition;
+  TShare share;
+};
+
+struct TOpenResult {
+  TFileHandle handle;
+  TResultCode code = result::kSuccess;
+};
+
+// What makes a file the same file under two different paths.
+struct TFileIdentity {
+  std::uint64_t volume = 0;
+  std::uint64_t index = 0;
+  bool operator==(const TFileIdentity&) const = default;
+};
+
+struct TDirectoryEntry {
+  std::string name;
+  bool hidden = false;
+};
+
+// The file and directory operations of the program, on Windows paths
+// (names chosen apart from the Win32 macros CreateDirectory, DeleteFile, ...)
+// ("C:\VIRUSES\W", "a\b", "\x", "D:rel"). A relative path is taken relative
+// to the current directory, which is one setting for the whole object.
+class TFileSystem {
+ public:
+  virtual ~TFileSystem() = default;
+
+  // True only when something is found and it is not a directory.
+  virtual bool FileExists(const std::string& path) = 0;
+  // Creates the last component only; 183 when the name exists already.
+  virtual TResultCode MakeDirectory(const std::string& path) = 0;
+  // "X:" alone changes to drive X's remembered directory.
+  virtual TResultCode ChangeDirectory(const std::string& path) = 0;
+  // Full path with a trailing backslash only at a drive's root.
+  virtual std::string CurrentDirectory() = 0;
+  // Takes away read-only, hidden, system and archive.
+  virtual TResultCode ClearAttributes(const std::string& path) = 0;
+
+  virtual TOpenResult Open(const std::string& path, TOpenMode mode) = 0;
+  // `moved` tells how many bytes went through, also after a failure.
+  virtual TResultCode Read(TFileHandle file, void* buffer, std::size_t count,
+                           std::size_t& moved) = 0;
+  virtual TResultCode Write(TFileHandle file, const void* buffer,
+                            std::size_t count, std::size_t& moved) = 0;
+  virtual TResultCode Size(TFileHandle file, std::uint64_t& size) = 0;
+  virtual TResultCode Close(TFileHandle file) = 0;
+  // A read-only file can't be deleted (5).
+  virtual TResultCode Remove(const std::string& path) = 0;
+
+  // Empty when the path names nothing.
+  virtual std::optional<TFileIdentity> Identity(const std::string& path) = 0;
+
+  // The subdirectories of a directory, without "." and "..", unsorted.
+  virtual TResultCode ListSubdirectories(
+      const std::string& path, std::vector<TDirectoryEntry>& entries) = 0;
+  // The drives that can be named, as "C:", in alphabetical order.
+  virtual std::vector<std::string> Drives() = 0;
+  // The directory a drive remembers, e.g. "C:\data"; its root when never entered.
+  virtual std::string DriveCurrentDirectory(char drive) = 0;
+
+  // Conversions between the system's own paths and the Windows form. On
+  // Windows both are the identity; elsewhere they go through the drive table.
+  // Empty when the path can't be expressed in the other form.
+  virtual std::optional<std::string> ToWindowsPath(const std::string& host_path) = 0;
+  virtual std::optional<std::string> ToHostPath(const std::string& windows_path) = 0;
+};
+
+}  // namespace sortilex

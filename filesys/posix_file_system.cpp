@@ -1,0 +1,400 @@
+#include "filesys/posix_file_system.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <filesystem>
+#include <stdexcept>
+#include <system_error>
+
+#include "filesys/windows_path.h"
+
+namespace sortilex {
+
+namespace {
+
+bool ParentIsDirectory(const std::string& host_path) {
+  const std::size_t slash = host_path.rfind('/');
+  if (slash == std::string::npos) return false;
+  const std::string parent = slash == 0 ? "/" : host_path.substr(0, slash);
+  struct stat info {};
+  return stat(parent.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// The Windows result code for an errno value. `host_path` is the path the
+// failed call named, if any: it tells a missing file (2) from a missing
+// directory on the way to it (3).
+TResultCode ResultFromErrno(int error, const std::string& host_path = {}) {
+  switch (error) {
+    case EEXIST:
+      return result::kAlreadyExists;
+    case ENOENT:
+      return ParentIsDirectory(host_path) ? result::kFileNotFound
+                                          : result::kPathNotFound;
+    case ENOTDIR:
+      return result::kPathNotFound;
+    case EACCES:
+    case EPERM:
+    case EISDIR:
+      return result::kAccessDenied;
+    case EROFS:
+      return result::kWriteProtect;
+    case ENOSPC:
+    case EDQUOT:
+      return result::kDiskFull;
+    case EMFILE:
+    case ENFILE:
+      return result::kTooManyOpenFiles;
+    case ENAMETOOLONG:
+      return result::kFilenameTooLong;
+    case EBUSY:
+    case ETXTBSY:
+    case EWOULDBLOCK:  // flock met a lock that excludes ours
+      return result::kSharingViolation;
+    case EIO:
+      return result::kIoDevice;
+    case EBADF:
+      return result::kInvalidHandle;
+    case ENOMEM:
+      return 8;  // ERROR_NOT_ENOUGH_MEMORY
+    case EINVAL:
+      return 87;  // ERROR_INVALID_PARAMETER
+    case EFBIG:
+      return 223;  // ERROR_FILE_TOO_LARGE
+    case ELOOP:
+      return 1921;  // ERROR_CANT_RESOLVE_FILENAME: a cycle of symbolic links
+    default:
+      return 31;  // ERROR_GEN_FAILURE: a device attached to the system is not functioning
+  }
+}
+
+// The components of a host path made absolute against the process's working
+// directory and normalised without looking at the disk.
+std::optional<std::vector<std::string>> HostComponents(const std::string& host_path) {
+  std::error_code error;
+  const std::filesystem::path absolute = std::filesystem::absolute(host_path, error);
+  if (error) return std::nullopt;
+  std::vector<std::string> components;
+  for (const std::filesystem::path& element : absolute.lexically_normal().relative_path()) {
+    if (!element.empty()) components.push_back(element.string());
+  }
+  return components;
+}
+
+std::string JoinHostPath(std::string directory, const std::vector<std::string>& components) {
+  for (const std::string& component : components) {
+    if (directory.back() != '/') directory += '/';
+    directory += component;
+  }
+  return directory;
+}
+
+int Descriptor(TFileHandle file) {
+  return file.value >= 0 && file.value <= INT_MAX ? static_cast<int>(file.value) : -1;
+}
+
+int AccessFlags(TAccess access) {
+  if (access == TAccess::Read) return O_RDONLY;
+  if (access == TAccess::Write) return O_WRONLY;
+  return O_RDWR;
+}
+
+int OpenFlags(TOpenMode mode) {
+  if (mode.disposition == TDisposition::CreateNew) {
+    return O_CREAT | O_EXCL | AccessFlags(mode.access);
+  }
+  if (mode.disposition == TDisposition::CreateAlways) {
+    // The file is cut to zero length through its descriptor, which therefore
+    // needs write access even when the caller only reads.
+    return O_CREAT | (mode.access == TAccess::Read ? O_RDWR : AccessFlags(mode.access));
+  }
+  return AccessFlags(mode.access);
+}
+
+// The advisory lock that stands in for a sharing mode; 0 for none.
+int LockFor(TShare share) {
+  if (share == TShare::None) return LOCK_EX;
+  if (share == TShare::Read) return LOCK_SH;
+  return 0;
+}
+
+// What follows open() and comes before anything changes: a directory is
+// refused, a read-only file is refused for writing (by its mode, since root
+// passes every permission check), the sharing lock is taken, and only then
+// does CreateAlways cut the file. A refused open thus leaves the file as it was.
+TResultCode SettleOpenedFile(int descriptor, TOpenMode mode) {
+  struct stat info {};
+  if (fstat(descriptor, &info) != 0) return ResultFromErrno(errno);
+  if (S_ISDIR(info.st_mode)) return result::kAccessDenied;
+  const bool writes =
+      mode.access != TAccess::Read || mode.disposition == TDisposition::CreateAlways;
+  if (writes && (info.st_mode & S_IWUSR) == 0) return result::kAccessDenied;
+  const int lock = LockFor(mode.share);
+  if (lock != 0 && flock(descriptor, lock | LOCK_NB) != 0) return ResultFromErrno(errno);
+  if (mode.disposition == TDisposition::CreateAlways && info.st_size > 0 &&
+      ftruncate(descriptor, 0) != 0) {
+    return ResultFromErrno(errno);
+  }
+  return result::kSuccess;
+}
+
+// Repeats a read or write step until `count` bytes went through, a step
+// moves nothing (the end of the file) or fails; interrupted steps are resumed.
+template <typename TStep>
+TResultCode Transfer(std::size_t count, std::size_t& moved, TStep step) {
+  moved = 0;
+  while (moved < count) {
+    const ssize_t done = step(moved);
+    if (done > 0) {
+      moved += static_cast<std::size_t>(done);
+    } else if (done == 0) {
+      break;
+    } else if (errno != EINTR) {
+      return ResultFromErrno(errno);
+    }
+  }
+  return result::kSuccess;
+}
+
+bool EndsInForbiddenName(const std::vector<std::string>& components) {
+  return !components.empty() && HasForbiddenNameCharacter(components.back());
+}
+
+}  // namespace
+
+TPosixFileSystem::TDriveTable TPosixFileSystem::DefaultDrives() { return {{'Z', "/"}}; }
+
+TPosixFileSystem::TPosixFileSystem(TDriveTable drives) {
+  for (const auto& [letter, host_directory] : drives) MapDrive(letter, host_directory);
+  if (const std::optional<TLocation> start = LocateHost(".")) {
+    current_drive_ = start->drive;
+    drive_directories_[start->drive] = start->components;
+  } else if (!drives_.empty()) {
+    current_drive_ = drives_.begin()->first;
+  }
+}
+
+void TPosixFileSystem::MapDrive(char letter, const std::string& host_directory) {
+  const std::optional<char> drive = DriveLetter(letter);
+  if (!drive) throw std::invalid_argument(std::string("not a drive letter: ") + letter);
+  const std::optional<std::vector<std::string>> components = HostComponents(host_directory);
+  if (!components) throw std::invalid_argument("no absolute form of " + host_directory);
+  drives_[*drive] = JoinHostPath("/", *components);
+  drive_directories_[*drive].clear();
+}
+
+std::optional<TPosixFileSystem::TLocation> TPosixFileSystem::Locate(
+    const std::string& path) const {
+  // A NUL would cut the name short at the system call and so name another
+  // file: such a path names nothing.
+  if (path.empty() || path.find('\0') != std::string::npos) return std::nullopt;
+  const TWindowsPath parsed = ParseWindowsPath(path);
+  if (parsed.kind == TPathKind::Network) return std::nullopt;
+  const char drive = parsed.drive.value_or(current_drive_);
+  const auto root = drives_.find(drive);
+  if (root == drives_.end()) return std::nullopt;
+  const bool from_root =
+      parsed.kind == TPathKind::Absolute || parsed.kind == TPathKind::RootRelative;
+  TLocation where;
+  where.drive = drive;
+  where.components = ResolveFrom(
+      from_root ? std::vector<std::string>{} : drive_directories_.at(drive), parsed);
+  where.host_path = JoinHostPath(root->second, where.components);
+  where.trailing_separator = parsed.trailing_separator;
+  return where;
+}
+
+std::optional<TPosixFileSystem::TLocation> TPosixFileSystem::LocateHost(
+    const std::string& host_path) const {
+  const std::optional<std::vector<std::string>> components = HostComponents(host_path);
+  // A backslash in a host name would split it in two on the way back.
+  if (!components || std::any_of(components->begin(), components->end(),
+                                 [](const std::string& name) {
+                                   return name.find('\\') != std::string::npos;
+                                 })) {
+    return std::nullopt;
+  }
+  std::optional<TLocation> best;
+  std::size_t best_depth = 0;
+  for (const auto& [drive, host_directory] : drives_) {
+    const std::vector<std::string> root = HostComponents(host_directory).value();
+    const bool covers = root.size() <= components->size() &&
+                        std::equal(root.begin(), root.end(), components->begin());
+    if (covers && (!best || root.size() > best_depth)) {
+      best_depth = root.size();
+      best = TLocation{drive,
+                       {components->begin() + static_cast<std::ptrdiff_t>(root.size()),
+                        components->end()},
+                       JoinHostPath("/", *components),
+                       false};
+    }
+  }
+  return best;
+}
+
+bool TPosixFileSystem::FileExists(const std::string& path) {
+  const std::optional<TLocation> where = Locate(path);
+  struct stat info {};
+  return where && !where->trailing_separator &&
+         stat(where->host_path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
+}
+
+TResultCode TPosixFileSystem::MakeDirectory(const std::string& path) {
+  const std::optional<TLocation> where = Locate(path);
+  if (!where) return result::kPathNotFound;
+  if (EndsInForbiddenName(where->components)) return result::kInvalidName;
+  if (mkdir(where->host_path.c_str(), 0777) != 0) {
+    return ResultFromErrno(errno, where->host_path);
+  }
+  return result::kSuccess;
+}
+
+TResultCode TPosixFileSystem::ChangeDirectory(const std::string& path) {
+  const std::optional<TLocation> where = Locate(path);
+  if (!where) return result::kPathNotFound;
+  struct stat info {};
+  if (stat(where->host_path.c_str(), &info) != 0) {
+    return ResultFromErrno(errno, where->host_path);
+  }
+  if (!S_ISDIR(info.st_mode)) return result::kDirectory;
+  drive_directories_[where->drive] = where->components;
+  current_drive_ = where->drive;
+  return result::kSuccess;
+}
+
+std::string TPosixFileSystem::CurrentDirectory() { return DriveCurrentDirectory(current_drive_); }
+
+TResultCode TPosixFileSystem::ClearAttributes(const std::string& path) {
+  const std::optional<TLocation> where = Locate(path);
+  if (!where) return result::kPathNotFound;
+  struct stat info {};
+  if (stat(where->host_path.c_str(), &info) != 0 ||
+      chmod(where->host_path.c_str(), (info.st_mode & 07777) | S_IWUSR) != 0) {
+    return ResultFromErrno(errno, where->host_path);
+  }
+  return result::kSuccess;
+}
+
+TOpenResult TPosixFileSystem::Open(const std::string& path, TOpenMode mode) {
+  const std::optional<TLocation> where = Locate(path);
+  if (!where) return {{}, result::kPathNotFound};
+  if (where->trailing_separator) return {{}, result::kInvalidName};
+  if (mode.disposition != TDisposition::OpenExisting && EndsInForbiddenName(where->components)) {
+    return {{}, result::kInvalidName};
+  }
+  const int descriptor = open(where->host_path.c_str(), OpenFlags(mode) | O_CLOEXEC, 0666);
+  if (descriptor < 0) {
+    const int error = errno;
+    // Only CreateNew asks to fail on an existing name.
+    return {{}, error == EEXIST ? result::kFileExists : ResultFromErrno(error, where->host_path)};
+  }
+  if (const TResultCode code = SettleOpenedFile(descriptor, mode); code != result::kSuccess) {
+    close(descriptor);
+    return {{}, code};
+  }
+  return {{descriptor}, result::kSuccess};
+}
+
+TResultCode TPosixFileSystem::Read(TFileHandle file, void* buffer, std::size_t count,
+                                   std::size_t& moved) {
+  auto* bytes = static_cast<char*>(buffer);
+  return Transfer(count, moved, [&](std::size_t offset) {
+    return read(Descriptor(file), bytes + offset, count - offset);
+  });
+}
+
+TResultCode TPosixFileSystem::Write(TFileHandle file, const void* buffer, std::size_t count,
+                                    std::size_t& moved) {
+  const auto* bytes = static_cast<const char*>(buffer);
+  return Transfer(count, moved, [&](std::size_t offset) {
+    return write(Descriptor(file), bytes + offset, count - offset);
+  });
+}
+
+TResultCode TPosixFileSystem::Size(TFileHandle file, std::uint64_t& size) {
+  struct stat info {};
+  if (fstat(Descriptor(file), &info) != 0) return ResultFromErrno(errno);
+  size = static_cast<std::uint64_t>(info.st_size);
+  return result::kSuccess;
+}
+
+TResultCode TPosixFileSystem::Close(TFileHandle file) {
+  return close(Descriptor(file)) == 0 ? result::kSuccess : ResultFromErrno(errno);
+}
+
+TResultCode TPosixFileSystem::Remove(const std::string& path) {
+  const std::optional<TLocation> where = Locate(path);
+  if (!where) return result::kPathNotFound;
+  if (where->trailing_separator) return result::kInvalidName;
+  struct stat info {};
+  if (lstat(where->host_path.c_str(), &info) != 0) {
+    return ResultFromErrno(errno, where->host_path);
+  }
+  if (S_ISDIR(info.st_mode) || (info.st_mode & S_IWUSR) == 0) return result::kAccessDenied;
+  if (unlink(where->host_path.c_str()) != 0) return ResultFromErrno(errno, where->host_path);
+  return result::kSuccess;
+}
+
+std::optional<TFileIdentity> TPosixFileSystem::Identity(const std::string& path) {
+  const std::optional<TLocation> where = Locate(path);
+  struct stat info {};
+  if (!where || stat(where->host_path.c_str(), &info) != 0) return std::nullopt;
+  return TFileIdentity{static_cast<std::uint64_t>(info.st_dev),
+                       static_cast<std::uint64_t>(info.st_ino)};
+}
+
+TResultCode TPosixFileSystem::ListSubdirectories(const std::string& path,
+                                                 std::vector<TDirectoryEntry>& entries) {
+  entries.clear();
+  const std::optional<TLocation> where = Locate(path);
+  if (!where) return result::kPathNotFound;
+  std::error_code error;
+  std::filesystem::directory_iterator entry(where->host_path, error);
+  for (; !error && entry != std::filesystem::directory_iterator(); entry.increment(error)) {
+    // An entry that vanished or can't be examined is left out.
+    std::error_code unexamined;
+    const std::string name = entry->path().filename().string();
+    // A name with a backslash could not be named in a Windows path.
+    if (entry->is_directory(unexamined) && name.find('\\') == std::string::npos) {
+      entries.push_back({name, name.front() == '.'});
+    }
+  }
+  if (error) {
+    entries.clear();
+    return ResultFromErrno(error.value(), where->host_path);
+  }
+  return result::kSuccess;
+}
+
+std::vector<std::string> TPosixFileSystem::Drives() {
+  std::vector<std::string> names;
+  for (const auto& [drive, host_directory] : drives_) names.push_back({drive, ':'});
+  return names;
+}
+
+std::string TPosixFileSystem::DriveCurrentDirectory(char drive) {
+  const char letter = DriveLetter(drive).value_or(drive);
+  const auto remembered = drive_directories_.find(letter);
+  return FormatWindowsPath(letter, remembered == drive_directories_.end()
+                                       ? std::vector<std::string>{}
+                                       : remembered->second);
+}
+
+std::optional<std::string> TPosixFileSystem::ToWindowsPath(const std::string& host_path) {
+  const std::optional<TLocation> where = LocateHost(host_path);
+  if (!where) return std::nullopt;
+  return FormatWindowsPath(where->drive, where->components);
+}
+
+std::optional<std::string> TPosixFileSystem::ToHostPath(const std::string& windows_path) {
+  const std::optional<TLocation> where = Locate(windows_path);
+  if (!where) return std::nullopt;
+  return where->host_path;
+}
+
+}  // namespace sortilex

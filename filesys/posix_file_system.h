@@ -1,0 +1,79 @@
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "filesys/file_system.h"
+
+namespace sortilex {
+
+// Presents the Windows namespace on a POSIX system, the way a Windows
+// compatibility layer does: drive letters map to host directories, names
+// travel as bytes, and errno values turn into Windows result codes.
+//
+// Windows sharing modes have no mandatory counterpart here: where a caller
+// asks to keep others out, an advisory flock is taken, which only programs
+// that lock the same way will notice.
+class TPosixFileSystem : public TFileSystem {
+ public:
+  // Drive letter (upper case) -> host directory, without a trailing slash
+  // except for "/" itself.
+  using TDriveTable = std::map<char, std::string>;
+
+  // Z: mapped to "/", the whole host file system.
+  static TDriveTable DefaultDrives();
+
+  // The current directory starts as the host's working directory in Windows
+  // form (the longest mapped prefix wins), or the first drive's root when the
+  // working directory lies on no mapped drive.
+  explicit TPosixFileSystem(TDriveTable drives = DefaultDrives());
+
+  // Adds or replaces one mapping; the letter is taken without regard to case.
+  // The drive's remembered directory goes back to its root.
+  void MapDrive(char letter, const std::string& host_directory);
+
+  bool FileExists(const std::string& path) override;
+  TResultCode MakeDirectory(const std::string& path) override;
+  TResultCode ChangeDirectory(const std::string& path) override;
+  std::string CurrentDirectory() override;
+  TResultCode ClearAttributes(const std::string& path) override;
+  TOpenResult Open(const std::string& path, TOpenMode mode) override;
+  TResultCode Read(TFileHandle file, void* buffer, std::size_t count,
+                   std::size_t& moved) override;
+  TResultCode Write(TFileHandle file, const void* buffer, std::size_t count,
+                    std::size_t& moved) override;
+  TResultCode Size(TFileHandle file, std::uint64_t& size) override;
+  TResultCode Close(TFileHandle file) override;
+  TResultCode Remove(const std::string& path) override;
+  std::optional<TFileIdentity> Identity(const std::string& path) override;
+  TResultCode ListSubdirectories(const std::string& path,
+                                 std::vector<TDirectoryEntry>& entries) override;
+  std::vector<std::string> Drives() override;
+  std::string DriveCurrentDirectory(char drive) override;
+  std::optional<std::string> ToWindowsPath(const std::string& host_path) override;
+  std::optional<std::string> ToHostPath(const std::string& windows_path) override;
+
+ private:
+  // A Windows path placed on a mapped drive.
+  struct TLocation {
+    char drive = 0;
+    std::vector<std::string> components;  // below the drive's root
+    std::string host_path;
+    bool trailing_separator = false;
+  };
+
+  // Empty for an empty path, a network path or a path on an unmapped drive,
+  // which every operation answers with 3 (path not found).
+  std::optional<TLocation> Locate(const std::string& path) const;
+  // The drive whose host directory is the longest prefix of the host path.
+  std::optional<TLocation> LocateHost(const std::string& host_path) const;
+
+  TDriveTable drives_;
+  char current_drive_ = 'Z';
+  // Per drive, the remembered directory as components below its root.
+  std::map<char, std::vector<std::string>> drive_directories_;
+};
+
+}  // namespace sortilex

@@ -1,0 +1,81 @@
+#include "filesys/windows_path.h"
+
+#include <algorithm>
+
+namespace sortilex {
+
+namespace {
+
+constexpr std::string_view kSeparators = "\\/";
+
+bool IsSeparator(char c) { return kSeparators.find(c) != std::string_view::npos; }
+
+}  // namespace
+
+std::optional<char> DriveLetter(char c) {
+  if (c >= 'a' && c <= 'z') return static_cast<char>(c - 'a' + 'A');
+  if (c >= 'A' && c <= 'Z') return c;
+  return std::nullopt;
+}
+
+TWindowsPath ParseWindowsPath(std::string_view path) {
+  TWindowsPath parsed;
+  if (path.size() >= 2 && DriveLetter(path[0]) && path[1] == ':') {
+    parsed.drive = DriveLetter(path[0]);
+    path.remove_prefix(2);
+    parsed.kind = (!path.empty() && IsSeparator(path[0])) ? TPathKind::Absolute
+                                                          : TPathKind::DriveRelative;
+  } else if (path.size() >= 2 && IsSeparator(path[0]) && IsSeparator(path[1])) {
+    parsed.kind = TPathKind::Network;
+  } else if (!path.empty() && IsSeparator(path[0])) {
+    parsed.kind = TPathKind::RootRelative;
+  }
+  const bool rooted =
+      parsed.kind != TPathKind::Relative && parsed.kind != TPathKind::DriveRelative;
+
+  std::size_t start = 0;
+  while (start < path.size()) {
+    const std::size_t end = std::min(path.find_first_of(kSeparators, start), path.size());
+    const std::string_view name = path.substr(start, end - start);
+    if (name == "..") {
+      if (!parsed.components.empty()) {
+        parsed.components.pop_back();
+      } else if (!rooted) {
+        ++parsed.parent_steps;
+      }
+    } else if (!name.empty() && name != ".") {
+      parsed.components.emplace_back(name);
+    }
+    start = end + 1;
+  }
+  parsed.trailing_separator =
+      !parsed.components.empty() && IsSeparator(path.back());
+  return parsed;
+}
+
+std::vector<std::string> ResolveFrom(std::vector<std::string> base,
+                                     const TWindowsPath& path) {
+  base.resize(base.size() - std::min(path.parent_steps, base.size()));
+  base.insert(base.end(), path.components.begin(), path.components.end());
+  return base;
+}
+
+std::string FormatWindowsPath(char drive, const std::vector<std::string>& components) {
+  std::string text{drive, ':'};
+  if (components.empty()) return text + '\\';
+  for (const std::string& component : components) {
+    text += '\\';
+    text += component;
+  }
+  return text;
+}
+
+bool HasForbiddenNameCharacter(std::string_view name) {
+  constexpr std::string_view kForbidden = "<>:\"|?*";
+  return std::any_of(name.begin(), name.end(), [&](char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return (byte >= 1 && byte <= 31) || kForbidden.find(c) != std::string_view::npos;
+  });
+}
+
+}  // namespace sortilex

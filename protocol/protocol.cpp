@@ -1,0 +1,97 @@
+#include "protocol/protocol.h"
+
+#include <new>
+
+#include "filesys/in_out_error.h"
+
+namespace sortilex {
+
+namespace {
+
+constexpr std::string_view kLineEnd = "\r\n";
+constexpr std::size_t kLoadBlock = 64 * 1024;
+
+std::vector<std::string> SplitText(std::string_view bytes) {
+  std::vector<std::string> lines;
+  std::size_t pos = 0;
+  while (pos < bytes.size() && bytes[pos] != '\0') {
+    const std::size_t end = bytes.find_first_of(std::string_view("\r\n\0", 3), pos);
+    const std::size_t stop = end == std::string_view::npos ? bytes.size() : end;
+    lines.emplace_back(bytes.substr(pos, stop - pos));
+    pos = stop;
+    if (pos < bytes.size() && bytes[pos] == '\r') ++pos;
+    if (pos < bytes.size() && bytes[pos] == '\n') ++pos;
+  }
+  return lines;
+}
+
+}  // namespace
+
+TProtocol::TProtocol(TFileSystem& file_system, std::size_t capacity)
+    : file_system_(file_system), capacity_(capacity) {}
+
+void TProtocol::Clear() { lines_.clear(); }
+
+void TProtocol::Append(std::string_view line) {
+  if (lines_.size() >= capacity_) throw EFailure("Unable to insert a line");
+  try {
+    lines_.emplace_back(line.substr(0, line.find('\0')));
+  } catch (const std::bad_alloc&) {
+    throw EFailure("Unable to insert a line");
+  }
+}
+
+std::string TProtocol::Text() const {
+  std::size_t size = 0;
+  for (const auto& line : lines_) size += line.size() + kLineEnd.size();
+  std::string text;
+  text.reserve(size);
+  for (const auto& line : lines_) {
+    text += line;
+    text += kLineEnd;
+  }
+  return text;
+}
+
+void TProtocol::Save(const std::string& file_name) {
+  const TOpenResult opened = file_system_.Open(
+      file_name, {TAccess::Write, TDisposition::CreateAlways, TShare::None});
+  if (opened.code != result::kSuccess) {
+    throw EFailure("Cannot create file " + file_name);
+  }
+  const std::string text = Text();
+  std::size_t written = 0;
+  const TResultCode write_code =
+      file_system_.Write(opened.handle, text.data(), text.size(), written);
+  const TResultCode close_code = file_system_.Close(opened.handle);
+  // A close that fails may have lost what the write handed over.
+  if (write_code != result::kSuccess || written != text.size() ||
+      close_code != result::kSuccess) {
+    throw EFailure("Stream write error");
+  }
+}
+
+void TProtocol::Load(const std::string& file_name) {
+  const TOpenResult opened = file_system_.Open(
+      file_name, {TAccess::Read, TDisposition::OpenExisting, TShare::Read});
+  if (opened.code != result::kSuccess) {
+    throw EFailure("Cannot open file " + file_name);
+  }
+  std::string bytes;
+  TResultCode code = result::kSuccess;
+  for (;;) {
+    const std::size_t old_size = bytes.size();
+    bytes.resize(old_size + kLoadBlock);
+    std::size_t moved = 0;
+    code = file_system_.Read(opened.handle, bytes.data() + old_size, kLoadBlock, moved);
+    bytes.resize(old_size + moved);
+    if (code != result::kSuccess || moved == 0) break;
+  }
+  const TResultCode close_code = file_system_.Close(opened.handle);
+  if (code == result::kSuccess) code = close_code;
+  // Nothing that was not read whole reaches the lines.
+  if (code != result::kSuccess) throw InOutError(code);
+  lines_ = SplitText(bytes);
+}
+
+}  // namespace sortilex

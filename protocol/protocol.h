@@ -1,0 +1,45 @@
+#pragma once
+
+#include <climits>
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "filesys/file_system.h"
+
+namespace sortilex {
+
+// The protocol: the ordered byte-string lines that a run writes and the
+// protocol window shows. Failures are thrown as EFailure with the message
+// the error box shows.
+class TProtocol {
+ public:
+  // The list view counts its rows in an int, so that is as many lines as the
+  // protocol takes before Append fails.
+  static constexpr std::size_t kDefaultCapacity = INT_MAX;
+
+  explicit TProtocol(TFileSystem& file_system,
+                     std::size_t capacity = kDefaultCapacity);
+
+  void Clear();
+  // Adds the line's part before its first NUL byte.
+  void Append(std::string_view line);
+  // Every line followed by CR LF.
+  std::string Text() const;
+  // Creates or replaces the file with Text(); others are kept out meanwhile.
+  void Save(const std::string& file_name);
+  // Replaces the lines with those of a text file: CR LF, CR and LF each end
+  // a line, a NUL byte ends the text. The lines stay as they were when the
+  // file can't be opened or read.
+  void Load(const std::string& file_name);
+
+  const std::vector<std::string>& Lines() const { return lines_; }
+
+ private:
+  TFileSystem& file_system_;
+  std::size_t capacity_;
+  std::vector<std::string> lines_;
+};
+
+}  // namespace sortilex

@@ -1,0 +1,79 @@
+#include "tests/support/faulty_file_system.h"
+
+namespace sortilex::testing {
+
+void TFaultyFileSystem::FailOn(TOperation operation, TResultCode code,
+                               std::string path_part, int skip) {
+  faults_.push_back({operation, code, std::move(path_part), skip});
+}
+
+TResultCode TFaultyFileSystem::Injected(TOperation operation, const std::string& path) {
+  for (auto& fault : faults_) {
+    if (fault.operation != operation || path.find(fault.path_part) == std::string::npos) {
+      continue;
+    }
+    if (fault.skip > 0) {
+      --fault.skip;
+      continue;
+    }
+    return fault.code;
+  }
+  return result::kSuccess;
+}
+
+TResultCode TFaultyFileSystem::MakeDirectory(const std::string& path) {
+  if (TResultCode code = Injected(TOperation::MakeDirectory, path)) return code;
+  return inner_.MakeDirectory(path);
+}
+
+TResultCode TFaultyFileSystem::ChangeDirectory(const std::string& path) {
+  if (TResultCode code = Injected(TOperation::ChangeDirectory, path)) return code;
+  return inner_.ChangeDirectory(path);
+}
+
+TResultCode TFaultyFileSystem::ClearAttributes(const std::string& path) {
+  if (TResultCode code = Injected(TOperation::ClearAttributes, path)) return code;
+  return inner_.ClearAttributes(path);
+}
+
+TOpenResult TFaultyFileSystem::Open(const std::string& path, TOpenMode mode) {
+  if (TResultCode code = Injected(TOperation::Open, path)) return {TFileHandle{}, code};
+  TOpenResult opened = inner_.Open(path, mode);
+  if (opened.code == result::kSuccess) open_paths_[opened.handle.value] = path;
+  return opened;
+}
+
+TResultCode TFaultyFileSystem::Read(TFileHandle file, void* buffer, std::size_t count,
+                                    std::size_t& moved) {
+  moved = 0;
+  if (TResultCode code = Injected(TOperation::Read, open_paths_[file.value])) return code;
+  return inner_.Read(file, buffer, count, moved);
+}
+
+TResultCode TFaultyFileSystem::Write(TFileHandle file, const void* buffer, std::size_t count,
+                                     std::size_t& moved) {
+  moved = 0;
+  if (TResultCode code = Injected(TOperation::Write, open_paths_[file.value])) return code;
+  return inner_.Write(file, buffer, count, moved);
+}
+
+TResultCode TFaultyFileSystem::Size(TFileHandle file, std::uint64_t& size) {
+  if (TResultCode code = Injected(TOperation::Size, open_paths_[file.value])) return code;
+  return inner_.Size(file, size);
+}
+
+TResultCode TFaultyFileSystem::Close(TFileHandle file) {
+  const std::string path = open_paths_[file.value];
+  open_paths_.erase(file.value);
+  // The file is closed for real either way, so nothing stays open.
+  const TResultCode real = inner_.Close(file);
+  if (TResultCode code = Injected(TOperation::Close, path)) return code;
+  return real;
+}
+
+TResultCode TFaultyFileSystem::Remove(const std::string& path) {
+  if (TResultCode code = Injected(TOperation::Remove, path)) return code;
+  return inner_.Remove(path);
+}
+
+}  // namespace sortilex::testing

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "filesys/file_system.h"
+
+namespace sortilex::testing {
+
+// Passes every operation on to a real file system, except those that a test
+// has told to fail: they fail with the given code, before reaching it.
+class TFaultyFileSystem : public TFileSystem {
+ public:
+  enum class TOperation {
+    MakeDirectory, ChangeDirectory, ClearAttributes, Open, Read, Write, Size, Close, Remove
+  };
+
+  explicit TFaultyFileSystem(TFileSystem& inner) : inner_(inner) {}
+
+  // Operations of that kind whose path (for Read, Write, Size and Close: the
+  // path the file was opened with) contains `path_part` fail with `code`,
+  // once the first `skip` of them have passed.
+  void FailOn(TOperation operation, TResultCode code, std::string path_part = "",
+              int skip = 0);
+
+  void ClearFaults() { faults_.clear(); }
+
+  bool FileExists(const std::string& path) override { return inner_.FileExists(path); }
+  TResultCode MakeDirectory(const std::string& path) override;
+  TResultCode ChangeDirectory(const std::string& path) override;
+  std::string CurrentDirectory() override { return inner_.CurrentDirectory(); }
+  TResultCode ClearAttributes(const std::string& path) override;
+  TOpenResult Open(const std::string& path, TOpenMode mode) override;
+  TResultCode Read(TFileHandle file, void* buffer, std::size_t count,
+                   std::size_t& moved) override;
+  TResultCode Write(TFileHandle file, const void* buffer, std::size_t count,
+                    std::size_t& moved) override;
+  TResultCode Size(TFileHandle file, std::uint64_t& size) override;
+  TResultCode Close(TFileHandle file) override;
+  TResultCode Remove(const std::string& path) override;
+  std::optional<TFileIdentity> Identity(const std::string& path) override {
+    return inner_.Identity(path);
+  }
+  TResultCode ListSubdirectories(const std::string& path,
+                                 std::vector<TDirectoryEntry>& entries) override {
+    return inner_.ListSubdirectories(path, entries);
+  }
+  std::vector<std::string> Drives() override { return inner_.Drives(); }
+  std::string DriveCurrentDirectory(char drive) override {
+    return inner_.DriveCurrentDirectory(drive);
+  }
+  std::optional<std::string> ToWindowsPath(const std::string& host_path) override {
+    return inner_.ToWindowsPath(host_path);
+  }
+  std::optional<std::string> ToHostPath(const std::string& windows_path) override {
+    return inner_.ToHostPath(windows_path);
+  }
+
+ private:
+  struct TFault {
+    TOperation operation;
+    TResultCode code;
+    std::string path_part;
+    int skip;
+  };
+
+  // The code of the fault that this call meets, or 0.
+  TResultCode Injected(TOperation operation, const std::string& path);
+
+  TFileSystem& inner_;
+  std::vector<TFault> faults_;
+  std::map<std::intptr_t, std::string> open_paths_;
+};
+
+}  // namespace sortilex::testing
