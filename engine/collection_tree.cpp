@@ -1,0 +1,51 @@
+#include "engine/sorting_run.h"
+
+namespace sortilex {
+
+namespace {
+
+bool Created(TResultCode code) {
+  return code == result::kSuccess || code == result::kAlreadyExists;
+}
+
+}  // namespace
+
+void TSortingRun::CreateCollectionTree() {
+  TFileSystem& fs = platform_.file_system;
+  if (dest_.back() != '\\') dest_ += '\\';
+
+  // Whether it was made, existed or failed, entering it tells.
+  fs.MakeDirectory(dest_);
+  if (fs.ChangeDirectory(dest_) != result::kSuccess) {
+    AbortRun("Error occurs while moving to directory \"" + dest_ + "\".");
+    return;
+  }
+  Append("Directory \"" + dest_ + "\" was created.");
+
+  ResetProgress(records_.Count());
+  Append("Creating directories coresponded to virus names.");
+  Append(" ");
+
+  // Every directory is made relative to the current one, which is {dest}
+  // between records.
+  for (std::size_t i = 1; i <= records_.Count(); ++i) {
+    SetProgress(i);
+    const std::string& name = records_.Names[i - 1];
+    const std::string cant_create = "Directory \"" + name + "\" can`t be created.";
+    if (switches_.SortIntoSubdirs) {
+      const std::string letter = name.substr(0, 1);
+      if (!Created(fs.MakeDirectory(letter))) Append(cant_create);
+      if (fs.ChangeDirectory(dest_ + letter) != result::kSuccess) {
+        Append("Error occurs while moving to directory \"" + dest_ + letter + "\".");
+      }
+      if (!Created(fs.MakeDirectory(name))) Append(cant_create);
+      if (fs.ChangeDirectory(dest_) != result::kSuccess) {
+        Append("Error occurs while moving to directory \"" + dest_ + "\".");
+      }
+    } else if (!Created(fs.MakeDirectory(name))) {
+      Append(cant_create);
+    }
+  }
+}
+
+}  // namespace sortilex

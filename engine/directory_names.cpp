@@ -1,0 +1,34 @@
+#include <algorithm>
+
+#include "engine/progress_value.h"
+#include "engine/sorting_run.h"
+
+namespace sortilex {
+
+namespace {
+
+// Characters a Windows name can't hold, and "\" besides: a virus name comes
+// from the report and must not lead out of the directory it is created in.
+constexpr std::string_view kReplaced = "/?:<>,\"*\\";
+
+bool OnlyDots(const std::string& name) {
+  return !name.empty() && name.find_first_not_of('.') == std::string::npos;
+}
+
+}  // namespace
+
+void MakeDirectoryNames(TInfectionTable& table, TProgressSink& progress) {
+  progress.SetProgress(0);
+  progress.SetMaxValue(ProgressValue(table.Count()));
+  for (std::size_t n = 1; n <= table.Count(); ++n) {
+    progress.SetProgress(ProgressValue(n));
+    std::string& name = table.Names[n - 1];
+    std::replace_if(
+        name.begin(), name.end(),
+        [](char c) { return kReplaced.find(c) != std::string_view::npos; }, '-');
+    // "." and ".." would name the directory itself or its parent.
+    if (OnlyDots(name)) std::fill(name.begin(), name.end(), '-');
+  }
+}
+
+}  // namespace sortilex

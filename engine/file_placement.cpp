@@ -1,0 +1,135 @@
+#include "engine/sorting_run.h"
+
+namespace sortilex {
+
+namespace {
+
+// Files go through one small buffer, so a file of any size needs no more.
+constexpr std::size_t kCopyBlock = 2048;
+// A duplicate name is r-{base name} with 0 <= r < kDuplicateBound.
+constexpr std::uint32_t kDuplicateBound = 999999;
+// How often a taken duplicate name is drawn anew before the copy gives up.
+constexpr int kDuplicateDraws = 100;
+
+constexpr TOpenMode kSourceMode{TAccess::ReadWrite, TDisposition::OpenExisting,
+                                TShare::ReadWrite};
+// A target is always a new file: nothing in the tree is ever overwritten.
+constexpr TOpenMode kTargetMode{TAccess::ReadWrite, TDisposition::CreateNew, TShare::ReadWrite};
+
+// The file's own name: after the last "\" or "/", else after a drive's
+// colon, else the whole path.
+std::string BaseName(const std::string& path) {
+  const std::size_t separator = path.find_last_of("\\/");
+  if (separator != std::string::npos) return path.substr(separator + 1);
+  if (path.size() >= 2 && path[1] == ':') return path.substr(2);
+  return path;
+}
+
+// "." and ".." would name a directory, not a file inside it.
+bool UsableBaseName(const std::string& base) {
+  return !base.empty() && base != "." && base != "..";
+}
+
+}  // namespace
+
+void TSortingRun::PlaceFiles() {
+  ResetProgress(records_.Count());
+  platform_.random.SeedFromTimeOfDay();
+  spared_.assign(records_.Count(), false);
+  std::vector<char> buffer(kCopyBlock);
+  for (std::size_t i = 1; i <= records_.Count(); ++i) PlaceFile(i, buffer);
+}
+
+void TSortingRun::PlaceFile(std::size_t i, std::vector<char>& buffer) {
+  TFileSystem& fs = platform_.file_system;
+  const std::string& path = records_.Paths[i - 1];
+  const std::string base = BaseName(path);
+  const std::string directory = TargetDirectory(i);
+  std::string target = directory + "\\" + base;
+
+  const bool exists = fs.FileExists(path);
+  if (!exists || !UsableBaseName(base)) {
+    Append("File \"" + path + "\" doesn`t exists on disk.");
+    // A file that has no name of its own to be stored under stays.
+    spared_[i - 1] = exists;
+    return;
+  }
+  const auto copy_failed = [&] {
+    ++counters_.Errors;
+    spared_[i - 1] = true;
+    Append("Error during copying \"" + path + "\" -> \"" + target + "\".");
+  };
+  if (records_.Names[i - 1].empty()) {
+    // No virus directory of its own: the file is not stored at all.
+    SetProgress(i);
+    copy_failed();
+    return;
+  }
+
+  bool keep_duplicate = false;
+  if (fs.FileExists(target)) {
+    SetProgress(i);
+    ++counters_.Duplicates;
+    if (!switches_.KeepDuplicates) {
+      Append("File \"" + target + "\" already exist - deleting duplicate.");
+      // The file in the tree may be the original itself: deleting it would
+      // lose the sample.
+      const auto original = fs.Identity(path);
+      spared_[i - 1] = original.has_value() && original == fs.Identity(target);
+      return;
+    }
+    keep_duplicate = true;
+  }
+
+  SetProgress(i);
+  fs.ClearAttributes(path);
+  bool failed = false;
+  std::uint64_t size = 0;
+  const TOpenResult source = fs.Open(path, kSourceMode);
+  if (source.code != result::kSuccess || fs.Size(source.handle, size) != result::kSuccess) {
+    failed = true;
+  }
+
+  if (keep_duplicate) {
+    const std::string old_target = target;
+    std::string new_base;
+    for (int draw = 0; draw < kDuplicateDraws; ++draw) {
+      new_base = std::to_string(platform_.random.Draw(kDuplicateBound)) + "-" + base;
+      target = directory + "\\" + new_base;
+      if (!fs.Identity(target)) break;
+    }
+    Append("File \"" + old_target + "\" already exists -> duplicate name is \"" + new_base +
+           "\".");
+  }
+
+  const TOpenResult created = fs.Open(target, kTargetMode);
+  failed = failed || created.code != result::kSuccess;
+  if (!failed) {
+    for (;;) {
+      std::size_t got = 0;
+      if (fs.Read(source.handle, buffer.data(), buffer.size(), got) != result::kSuccess) {
+        failed = true;
+        break;
+      }
+      if (got == 0) break;
+      std::size_t put = 0;
+      if (fs.Write(created.handle, buffer.data(), got, put) != result::kSuccess || put != got) {
+        failed = true;
+        break;
+      }
+    }
+  }
+  if (created.handle.IsOpen() && fs.Close(created.handle) != result::kSuccess) failed = true;
+  if (source.handle.IsOpen() && fs.Close(source.handle) != result::kSuccess) failed = true;
+
+  if (failed) {
+    // A partial copy would pass for the sample in a later run.
+    if (created.code == result::kSuccess) fs.Remove(target);
+    copy_failed();
+    return;
+  }
+  ++counters_.NewFiles;
+  counters_.BytesCopied += static_cast<std::int64_t>(size);
+}
+
+}  // namespace sortilex

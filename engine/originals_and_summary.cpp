@@ -1,0 +1,33 @@
+#include "engine/sorting_run.h"
+
+namespace sortilex {
+
+void TSortingRun::RemoveOriginals() {
+  ResetProgress(records_.Count());
+  if (!switches_.MoveFiles) return;
+  Append(" ");
+  Append("Deleting original files.");
+  Append(" ");
+  for (std::size_t i = 1; i <= records_.Count(); ++i) {
+    SetProgress(i);
+    if (spared_[i - 1]) continue;
+    const std::string& path = records_.Paths[i - 1];
+    if (platform_.file_system.Remove(path) != result::kSuccess) {
+      Append("Error deleting file \"" + path + "\".");
+    }
+  }
+}
+
+void TSortingRun::WriteSummary() {
+  Append(" ");
+  Append("---");
+  Append("Sorting finished !");
+  Append("---");
+  Append(" ");
+  Append("New files: " + std::to_string(counters_.NewFiles) + " = " +
+         std::to_string(counters_.BytesCopied) + " B.");
+  Append("Duplicates: " + std::to_string(counters_.Duplicates) + ".");
+  Append("Errors: " + std::to_string(counters_.Errors) + ".");
+}
+
+}  // namespace sortilex

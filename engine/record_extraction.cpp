@@ -1,0 +1,53 @@
+#include "engine/progress_value.h"
+#include "engine/sorting_run.h"
+
+namespace sortilex {
+
+namespace {
+
+constexpr std::size_t kMarkerLength = 10;
+// The marker is followed by one character (a blank, as a rule) that belongs
+// to neither the path nor the name.
+constexpr std::size_t kNameOffset = kMarkerLength + 1;
+
+std::string CutAt(std::string_view path, std::string_view stop) {
+  return std::string(path.substr(0, path.find(stop)));
+}
+
+// AVP32: "{path}{TAB}infected: {name}" or "{TAB}detected: ", the path cut
+// before an archive member's "/".
+void ExtractAvp32(std::string_view line, TInfectionTable& table) {
+  for (std::size_t at = line.find('\t'); at != std::string_view::npos;
+       at = line.find('\t', at + 1)) {
+    const std::string_view marker = line.substr(at + 1, kMarkerLength - 1);
+    if (marker.size() < kMarkerLength - 1) return;
+    if (marker != "infected:" && marker != "detected:") continue;
+    table.Add(CutAt(line.substr(0, at), "/"), std::string(line.substr(std::min(at + kNameOffset, line.size()))));
+  }
+}
+
+// F-Prot: "{path}  Infection: {name}", the path cut before an archive
+// member's "->(".
+void ExtractFProt(std::string_view line, TInfectionTable& table) {
+  for (std::size_t at = line.find("Infection:"); at != std::string_view::npos;
+       at = line.find("Infection:", at + 1)) {
+    const std::string_view path = at >= 2 ? line.substr(0, at - 2) : std::string_view();
+    table.Add(CutAt(path, "->("), std::string(line.substr(std::min(at + kNameOffset, line.size()))));
+  }
+}
+
+}  // namespace
+
+void ExtractRecords(const TReportLines& lines, TScannerKind kind, TInfectionTable& table,
+                    TProgressSink& progress) {
+  for (std::size_t n = 1; n <= lines.Count(); ++n) {
+    progress.SetProgress(ProgressValue(n));
+    if (kind == TScannerKind::skAvp32) {
+      ExtractAvp32(lines.Line(n), table);
+    } else {
+      ExtractFProt(lines.Line(n), table);
+    }
+  }
+}
+
+}  // namespace sortilex

@@ -1,0 +1,108 @@
+#include "engine/sorting_run.h"
+
+#include "engine/progress_value.h"
+
+namespace sortilex {
+
+TSortingRun::TSortingRun(std::string caption, std::string report_path,
+                         std::string destination_path, TSortSwitches switches,
+                         TProtocol& protocol, TProgressSink& progress, TRunHost& host,
+                         TRunPlatform platform)
+    : caption_(std::move(caption)),
+      report_path_(std::move(report_path)),
+      destination_path_(std::move(destination_path)),
+      switches_(switches),
+      protocol_(protocol),
+      progress_(progress),
+      host_(host),
+      platform_(std::move(platform)) {}
+
+void TSortingRun::Execute() {
+  host_.SetStartEnabled(false);
+  try {
+    protocol_.Clear();
+    WriteHeader();
+    if (Validate() && LoadReport()) {
+      ExtractRecords(lines_, kind_, records_, progress_);
+      lines_.Clear();  // every record holds its own strings now
+      MakeDirectoryNames(records_, progress_);
+      CreateCollectionTree();
+      if (!aborted_) {
+        PlaceFiles();
+        RemoveOriginals();
+        WriteSummary();
+      }
+    }
+  } catch (...) {
+    EndRun();
+    throw;
+  }
+  EndRun();
+}
+
+void TSortingRun::WriteHeader() {
+  Append("--- " + caption_ + " ---");
+  Append(" ");
+  // The date is read first and the time afterwards.
+  const std::string date =
+      FormatShortDate(platform_.regional_settings.short_date_pattern, platform_.clock.Now());
+  const std::string time = FormatTime(platform_.regional_settings, platform_.clock.Now());
+  Append("Date / time: " + date + " - " + time + ".");
+}
+
+bool TSortingRun::Validate() {
+  if (report_path_ == destination_path_) {
+    AbortRun("Directory and file can`t have the same name.");
+    return false;
+  }
+  if (destination_path_.size() < 4 || destination_path_.compare(1, 2, ":\\") != 0) {
+    AbortRun("Error in path for directory \"" + destination_path_ + "\".");
+    return false;
+  }
+  if (!report_path_.empty()) {
+    const TReportRecognition recognition = RecognizeReport(platform_.file_system, report_path_);
+    if (recognition.outcome == TRecognition::NoFile) {
+      AbortRun("Logfile \"" + report_path_ + "\" can`t be opened.");
+      return false;
+    }
+    if (recognition.outcome == TRecognition::NotRecognised) {
+      AbortRun("Logfile doesn`t match any of supported antiviruses.");
+      return false;
+    }
+    kind_ = recognition.kind;
+  }
+  if (report_path_.empty() || destination_path_.empty()) {
+    AbortRun("Required information not found.");
+    return false;
+  }
+  dest_ = destination_path_;
+  return true;
+}
+
+void TSortingRun::AbortRun(std::string_view message) {
+  Append(message);
+  Append(" ");
+  Append("--- Program aborted ---");
+  aborted_ = true;
+}
+
+void TSortingRun::EndRun() {
+  progress_.SetProgress(0);
+  host_.SetStartEnabled(true);
+  host_.ShowProtocol();
+}
+
+void TSortingRun::ResetProgress(std::size_t max_value) {
+  progress_.SetProgress(0);
+  progress_.SetMaxValue(ProgressValue(max_value));
+}
+
+void TSortingRun::SetProgress(std::size_t value) { progress_.SetProgress(ProgressValue(value)); }
+
+std::string TSortingRun::TargetDirectory(std::size_t record) const {
+  const std::string& name = records_.Names[record - 1];
+  if (!switches_.SortIntoSubdirs) return dest_ + name;
+  return dest_ + name.substr(0, 1) + "\\" + name;
+}
+
+}  // namespace sortilex

@@ -1,0 +1,130 @@
+// Reports that are not what they claim, and the two failures a run passes
+// on to its caller instead of writing them into the protocol.
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <fstream>
+
+#include "filesys/in_out_error.h"
+#include "tests/engine/run_fixture.h"
+
+namespace sortilex::testing {
+namespace {
+
+using Op = TFaultyFileSystem::TOperation;
+using namespace std::string_literals;
+
+class BadReportTest : public RunFixture {
+ protected:
+  std::vector<std::string> SummaryTail(int new_files, int bytes, int duplicates, int errors) {
+    return {"New files: " + std::to_string(new_files) + " = " + std::to_string(bytes) + " B.",
+            "Duplicates: " + std::to_string(duplicates) + ".",
+            "Errors: " + std::to_string(errors) + "."};
+  }
+  std::vector<std::string> Tail(const std::vector<std::string>& lines, std::size_t n) {
+    return std::vector<std::string>(lines.end() - std::min(n, lines.size()), lines.end());
+  }
+};
+
+std::string Garbage(std::size_t size) {
+  std::string bytes(size, '\0');
+  std::uint32_t state = 12345;
+  for (auto& byte : bytes) {
+    state = state * 1103515245u + 12345u;
+    byte = static_cast<char>(state >> 24);
+  }
+  return bytes;
+}
+
+TEST_F(BadReportTest, BinaryFileIsNoReport) {
+  MakeFile("x.exe", Garbage(1 << 20));
+  EXPECT_EQ(Run("C:\\x.exe", "C:\\d"),
+            Headed({"Logfile doesn`t match any of supported antiviruses.", " ",
+                    "--- Program aborted ---"}));
+}
+
+TEST_F(BadReportTest, BinaryBehindAHeaderRunsToItsSummary) {
+  MakeFile("x.rep", "   AVP32 Scan\r\n" + Garbage(1 << 20));
+  const auto lines = Run("C:\\x.rep", "C:\\d");
+  EXPECT_EQ(Tail(lines, 3), SummaryTail(0, 0, 0, 0));
+}
+
+TEST_F(BadReportTest, HundredMegabytesWithoutCrAreOneLine) {
+  const std::size_t size = 100u << 20;
+  {
+    // Written in pieces, so that only the run holds the report in memory.
+    std::ofstream out(Host("big.rep"), std::ios::binary);
+    out << "Virus scanning report";
+    const std::string piece(1 << 20, 'x');
+    for (std::size_t written = 0; written < size; written += piece.size()) out << piece;
+  }
+  const auto lines = Run("C:\\big.rep", "C:\\d");
+  EXPECT_EQ(lines[5], "Analyzis of logfile in progress.");
+  EXPECT_EQ(progress_.max_value, 0);  // the names phase: no records
+  EXPECT_EQ(std::find(progress_.calls.begin(), progress_.calls.end(), "M 1") -
+                progress_.calls.begin(),
+            1);  // one line loaded
+  EXPECT_EQ(Tail(lines, 3), SummaryTail(0, 0, 0, 0));
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  // The report is held once, with little beside it.
+  EXPECT_LT(static_cast<std::size_t>(usage.ru_maxrss) * 1024, 2 * size);
+}
+
+TEST_F(BadReportTest, NulBytesStayInLinesAndCtrlZEndsTheText) {
+  MakeFile("c/a.com", "a");
+  MakeFile("r.rep", "   AVP32 Scan\r\n"
+                                "\0\0\0\0\r\n"
+                                "C:\\c\\a.com\0junk\tinfected: V\r\n"
+                                "C:\\c\\a.com\tinfected: V\0x\r\n"
+                                "\x1A"
+                                "C:\\c\\a.com\tinfected: After\r\n"s);
+  const auto lines = Run("C:\\r.rep", "C:\\d", {true, true, true});
+  // A path with a NUL names no file, whatever stands before the NUL; the
+  // protocol keeps each line's part before its NUL.
+  EXPECT_EQ(std::vector<std::string>(lines.begin() + 9, lines.end() - 8),
+            (std::vector<std::string>{"Directory \"V", "File \"C:\\c\\a.com",
+                                      "Error during copying \"C:\\c\\a.com\" -> \"C:\\d\\V\\V",
+                                      " ", "Deleting original files.", " ",
+                                      "Error deleting file \"C:\\c\\a.com"}));
+  // Nothing was stored, so nothing was deleted: the NUL did not shorten a path.
+  EXPECT_EQ(ReadHostFile(Host("c/a.com")), "a");
+  EXPECT_EQ(counters_.Errors, 1);
+  EXPECT_EQ(counters_.NewFiles, 0);
+}
+
+TEST_F(BadReportTest, ReadFailureWhileLoadingIsPassedOnAfterTheRunEnds) {
+  const std::pair<TResultCode, const char*> cases[] = {{1117, "I/O error 1117"},
+                                                       {5, "File access denied"}};
+  for (const auto& [code, message] : cases) {
+    SCOPED_TRACE(message);
+    MakeFile("r.rep", "Virus scanning report\r\nC:\\a  Infection: X\r\n");
+    faulty_.ClearFaults();
+    faulty_.FailOn(Op::Read, code, "r.rep", 1);  // recognition reads first
+    host_.calls.clear();
+    EXPECT_EQ(Run("C:\\r.rep", "C:\\d"),
+              Headed({"Sorting started - antivirus F-Prot.", "Opening log \"C:\\r.rep\"."}));
+    EXPECT_EQ(failure_, message);
+    EXPECT_EQ(host_.calls, (std::vector<std::string>{"start off", "start on", "show protocol"}));
+    EXPECT_EQ(progress_.calls.back(), "P 0");
+    EXPECT_FALSE(std::filesystem::exists(Host("d")));
+  }
+}
+
+TEST_F(BadReportTest, ProtocolThatTakesNoMoreLinesEndsTheRun) {
+  MakeFile("r.rep", "Virus scanning report\r\n");
+  TProtocol small(real_, 4);
+  TSortingRun run("Sortilex 0.70 Lite", "C:\\r.rep", "C:\\d", {}, small, progress_, host_,
+                  TRunPlatform{real_, clock_, TRegionalSettings{}, random_});
+  try {
+    run.Execute();
+    ADD_FAILURE() << "the full protocol was not reported";
+  } catch (const EFailure& failure) {
+    EXPECT_STREQ(failure.what(), "Unable to insert a line");
+  }
+  EXPECT_EQ(small.Lines(), Headed({"Sorting started - antivirus F-Prot."}));
+  EXPECT_EQ(host_.calls, (std::vector<std::string>{"start off", "start on", "show protocol"}));
+}
+
+}  // namespace
+}  // namespace sortilex::testing

@@ -1,0 +1,233 @@
+// Placing files: duplicates, moving, failed copies and reports that try to
+// reach outside the destination.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <set>
+
+#include "tests/engine/run_fixture.h"
+
+namespace sortilex::testing {
+namespace {
+
+using Op = TFaultyFileSystem::TOperation;
+
+class PlacementTest : public RunFixture {
+ protected:
+  // The lines a run wrote after the lead-in of the tree, up to the summary.
+  std::vector<std::string> Body(const std::vector<std::string>& lines) {
+    const auto start = std::find(lines.begin(), lines.end(),
+                                 "Creating directories coresponded to virus names.");
+    const auto end = std::find(lines.begin(), lines.end(), "Sorting finished !");
+    if (start == lines.end() || end == lines.end()) return lines;
+    return std::vector<std::string>(start + 2, end - 2);
+  }
+  // Every path below the temporary root, as "dir/file".
+  std::set<std::string> Tree() {
+    std::set<std::string> paths;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(temp_.path())) {
+      paths.insert(std::filesystem::relative(entry.path(), temp_.path()).string());
+    }
+    return paths;
+  }
+};
+
+TEST_F(PlacementTest, DuplicatesAreKeptUnderADrawnNameOrDropped) {
+  MakeFile("x/VIRUS.COM", "new");
+  MakeFile("VIRUSES/W/Win32.Foo/VIRUS.COM", "old");
+  MakeFile("r.rep", "   AVP32 Scan\r\nC:\\x\\VIRUS.COM\tinfected: Win32.Foo\r\n");
+
+  EXPECT_EQ(Body(Run("C:\\r.rep", "C:\\VIRUSES")),
+            (std::vector<std::string>{"File \"C:\\VIRUSES\\W\\Win32.Foo\\VIRUS.COM\" already "
+                                      "exists -> duplicate name is \"4711-VIRUS.COM\"."}));
+  EXPECT_EQ(ReadHostFile(Host("VIRUSES/W/Win32.Foo/4711-VIRUS.COM")), "new");
+  EXPECT_EQ(ReadHostFile(Host("VIRUSES/W/Win32.Foo/VIRUS.COM")), "old");
+  EXPECT_EQ(counters_.Duplicates, 1);
+  EXPECT_EQ(counters_.NewFiles, 1);
+  EXPECT_EQ(random_.bounds, std::vector<std::uint32_t>{999999});
+  EXPECT_EQ(random_.seeds, 1);
+
+  chmod(Host("x/VIRUS.COM").c_str(), 0444);
+  EXPECT_EQ(Body(Run("C:\\r.rep", "C:\\VIRUSES", {false, false, true})),
+            (std::vector<std::string>{
+                "File \"C:\\VIRUSES\\W\\Win32.Foo\\VIRUS.COM\" already exist - deleting duplicate."}));
+  EXPECT_EQ(counters_.Duplicates, 1);
+  EXPECT_EQ(counters_.NewFiles, 0);
+  // A dropped duplicate is not touched: it keeps its read-only attribute.
+  struct stat st {};
+  stat(Host("x/VIRUS.COM").c_str(), &st);
+  EXPECT_EQ(st.st_mode & 0777, 0444u);
+}
+
+TEST_F(PlacementTest, TakenDuplicateNamesAreDrawnAgainAndNeverOverwritten) {
+  MakeFile("x/V.COM", "new");
+  MakeFile("d/V/Vir/V.COM", "first");
+  MakeFile("d/V/Vir/4711-V.COM", "second");
+  std::filesystem::create_directories(Host("d/V/Vir/0-V.COM"));  // a directory takes a name too
+  MakeFile("r.rep", "   AVP32 Scan\r\nC:\\x\\V.COM\tinfected: Vir\r\n");
+  random_.draws = {4711, 0, 42};
+
+  EXPECT_EQ(Body(Run("C:\\r.rep", "C:\\d")),
+            (std::vector<std::string>{"File \"C:\\d\\V\\Vir\\V.COM\" already exists -> "
+                                      "duplicate name is \"42-V.COM\"."}));
+  EXPECT_EQ(ReadHostFile(Host("d/V/Vir/4711-V.COM")), "second");
+  EXPECT_EQ(ReadHostFile(Host("d/V/Vir/42-V.COM")), "new");
+}
+
+TEST_F(PlacementTest, DuplicateWithoutAFreeNameFailsWithoutTouchingTheTree) {
+  MakeFile("x/V.COM", "new");
+  MakeFile("d/V/Vir/V.COM", "first");
+  MakeFile("d/V/Vir/7-V.COM", "taken");
+  MakeFile("r.rep", "   AVP32 Scan\r\nC:\\x\\V.COM\tinfected: Vir\r\n");
+  random_.draws = {7};
+
+  EXPECT_EQ(Body(Run("C:\\r.rep", "C:\\d", {true, true, true})),
+            (std::vector<std::string>{
+                "File \"C:\\d\\V\\Vir\\V.COM\" already exists -> duplicate name is \"7-V.COM\".",
+                "Error during copying \"C:\\x\\V.COM\" -> \"C:\\d\\V\\Vir\\7-V.COM\".", " ",
+                "Deleting original files.", " "}));
+  EXPECT_EQ(ReadHostFile(Host("d/V/Vir/7-V.COM")), "taken");
+  EXPECT_TRUE(std::filesystem::exists(Host("x/V.COM")));  // spared
+  EXPECT_EQ(counters_.Errors, 1);
+  EXPECT_EQ(counters_.NewFiles, 0);
+}
+
+TEST_F(PlacementTest, MovingDeletesOriginalsButSparesThoseThatWouldLoseTheSample) {
+  MakeFile("c/ok.com", "ok");
+  MakeFile("c/fail.com", "fail");
+  MakeFile("c/shared.zip", "zip");
+  MakeFile("d/I/In/in.com", "already sorted");
+  MakeFile("r.rep",
+           "   AVP32 Scan\r\n"
+           "C:\\c\\ok.com\tinfected: Ok\r\n"
+           "C:\\c\\fail.com\tinfected: Fail\r\n"
+           "C:\\c\\shared.zip/a\tinfected: Sa\r\n"
+           "C:\\c\\shared.zip/b\tinfected: Sb\r\n"
+           "C:\\c\\gone.com\tinfected: Gone\r\n"
+           "C:\\d\\I\\In\\in.com\tinfected: In\r\n");
+  faulty_.FailOn(Op::Write, 112, "fail.com");
+
+  EXPECT_EQ(Body(Run("C:\\r.rep", "C:\\d", {true, false, true})),
+            (std::vector<std::string>{
+                "Error during copying \"C:\\c\\fail.com\" -> \"C:\\d\\F\\Fail\\fail.com\".",
+                "File \"C:\\c\\gone.com\" doesn`t exists on disk.",
+                "File \"C:\\d\\I\\In\\in.com\" already exist - deleting duplicate.", " ",
+                "Deleting original files.", " ",
+                "Error deleting file \"C:\\c\\shared.zip\".",
+                "Error deleting file \"C:\\c\\gone.com\"."}));
+  EXPECT_FALSE(std::filesystem::exists(Host("c/ok.com")));
+  EXPECT_FALSE(std::filesystem::exists(Host("c/shared.zip")));
+  EXPECT_EQ(ReadHostFile(Host("c/fail.com")), "fail");        // its copy failed
+  EXPECT_EQ(ReadHostFile(Host("d/I/In/in.com")), "already sorted");  // it is its own target
+  EXPECT_EQ(ReadHostFile(Host("d/S/Sa/shared.zip")), "zip");
+  EXPECT_EQ(ReadHostFile(Host("d/S/Sb/shared.zip")), "zip");
+  // A failed copy leaves nothing behind in the tree.
+  EXPECT_FALSE(std::filesystem::exists(Host("d/F/Fail/fail.com")));
+  EXPECT_EQ(counters_.Errors, 1);
+  EXPECT_EQ(counters_.Duplicates, 1);
+}
+
+TEST_F(PlacementTest, ReadOnlyOriginalsAreClearedBeforeCopyingSoTheyCanBeMoved) {
+  MakeFile("c/ro.com", "ro");
+  chmod(Host("c/ro.com").c_str(), 0444);
+  MakeFile("r.rep", "   AVP32 Scan\r\nC:\\c\\ro.com\tinfected: R\r\n");
+  Run("C:\\r.rep", "C:\\d", {true, true, true});
+  EXPECT_EQ(ReadHostFile(Host("d/R/R/ro.com")), "ro");
+  EXPECT_FALSE(std::filesystem::exists(Host("c/ro.com")));
+}
+
+TEST_F(PlacementTest, EveryFailureDuringACopyRemovesThePartialTarget) {
+  struct TCase {
+    const char* what;
+    Op operation;
+    std::string path_part;
+    int skip;
+  };
+  const TCase cases[] = {
+      {"source can't be opened", Op::Open, "c\\big.bin", 0},
+      {"source size can't be read", Op::Size, "c\\big.bin", 0},
+      {"target can't be created", Op::Open, "d\\B\\Big", 0},
+      {"second block can't be read", Op::Read, "c\\big.bin", 1},
+      {"second block can't be written", Op::Write, "d\\B\\Big", 1},
+      {"target can't be closed", Op::Close, "d\\B\\Big", 0},
+      {"source can't be closed", Op::Close, "c\\big.bin", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(Host("d"));
+    MakeFile("c/big.bin", std::string(5000, 'b'));
+    MakeFile("r.rep", "   AVP32 Scan\r\nC:\\c\\big.bin\tinfected: Big\r\n");
+    faulty_.ClearFaults();
+    faulty_.FailOn(c.operation, 1117, c.path_part, c.skip);
+
+    EXPECT_EQ(Body(Run("C:\\r.rep", "C:\\d", {true, true, true})),
+              (std::vector<std::string>{
+                  "Error during copying \"C:\\c\\big.bin\" -> \"C:\\d\\B\\Big\\big.bin\".", " ",
+                  "Deleting original files.", " "}));
+    EXPECT_EQ(counters_.Errors, 1);
+    EXPECT_EQ(counters_.NewFiles, 0);
+    EXPECT_EQ(counters_.BytesCopied, 0);
+    EXPECT_FALSE(std::filesystem::exists(Host("d/B/Big/big.bin")));
+    EXPECT_TRUE(std::filesystem::exists(Host("c/big.bin")));
+  }
+}
+
+TEST_F(PlacementTest, CopiesFilesOfEveryBlockSizeWhole) {
+  const std::size_t sizes[] = {0, 1, 2047, 2048, 2049, 4096, 100000};
+  std::string report = "   AVP32 Scan\r\n";
+  for (std::size_t size : sizes) {
+    std::string bytes(size, '\0');
+    for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>(i * 7 + size);
+    MakeFile("c/f" + std::to_string(size), bytes);
+    report += "C:\\c\\f" + std::to_string(size) + "\tinfected: F\r\n";
+  }
+  MakeFile("r.rep", report);
+  Run("C:\\r.rep", "C:\\d");
+  for (std::size_t size : sizes) {
+    const std::string name = "f" + std::to_string(size);
+    EXPECT_EQ(ReadHostFile(Host("d/F/F/" + name)), ReadHostFile(Host("c/" + name))) << name;
+  }
+  EXPECT_EQ(counters_.NewFiles, static_cast<std::int32_t>(std::size(sizes)));
+  EXPECT_EQ(counters_.BytesCopied, 0 + 1 + 2047 + 2048 + 2049 + 4096 + 100000);
+}
+
+TEST_F(PlacementTest, AHostileReportCannotReachOutsideTheDestination) {
+  MakeFile("keep/victim.txt", "precious");
+  MakeFile("coll/evil.com", "evil");
+  MakeFile("coll/dot", "dot");
+  std::filesystem::create_directories(Host("d"));
+  // A member name inside an archive can hold a TAB and "infected:", and so
+  // forge any virus name and any base name.
+  MakeFile("r.rep",
+           "   AVP32 Scan\r\n"
+           "C:\\coll\\evil.com\tinfected: ..\\..\\keep\r\n"
+           "C:\\coll\\evil.com\tinfected: ..\r\n"
+           "C:\\coll\\evil.com\tinfected: .\r\n"
+           "C:\\coll\\evil.com\tinfected: ../../keep\r\n"
+           "C:\\coll\\evil.com\tinfected: C:\\keep\r\n"
+           "C:\\coll\\dot\\.\tinfected: Dot\r\n"
+           "C:\\coll\\dot\\..\tinfected: Dot\r\n");
+  const auto before = Tree();
+
+  const auto lines = Run("C:\\r.rep", "C:\\d", {true, true, true});
+
+  std::set<std::string> added;
+  for (const auto& path : Tree()) {
+    if (!before.contains(path)) added.insert(path);
+  }
+  for (const auto& path : added) EXPECT_TRUE(path.starts_with("d/")) << path;
+  // "." as a letter directory is the destination itself.
+  EXPECT_TRUE(added.contains("d/..-..-keep/evil.com"));
+  EXPECT_TRUE(added.contains("d/..-..-keep/4711-evil.com"));
+  EXPECT_EQ(ReadHostFile(Host("keep/victim.txt")), "precious");
+  EXPECT_TRUE(added.contains("d/-/--/evil.com"));
+  EXPECT_TRUE(added.contains("d/-/-/evil.com"));
+  EXPECT_TRUE(added.contains("d/C/C--keep/evil.com"));
+  // The original behind "dot\." was never stored, so moving spares it.
+  EXPECT_EQ(ReadHostFile(Host("coll/dot")), "dot");
+  EXPECT_TRUE(std::find(lines.begin(), lines.end(),
+                        "File \"C:\\coll\\dot\\.\" doesn`t exists on disk.") != lines.end());
+}
+
+}  // namespace
+}  // namespace sortilex::testing

@@ -1,0 +1,172 @@
+// Reading a report: recognition, line rules, record extraction and the
+// directory names made from virus names.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "tests/engine/run_fixture.h"
+
+namespace sortilex::testing {
+namespace {
+
+class ReportTest : public RunFixture {};
+
+TEST_F(ReportTest, RecognisesTheScannerByTheFirstLine) {
+  struct TCase {
+    std::string bytes;
+    TRecognition outcome;
+    TScannerKind kind;
+  };
+  const TCase cases[] = {
+      {"Virus scanning report  -  14. December 2024\r\nx", TRecognition::Recognised,
+       TScannerKind::skFProt},
+      {"Virus scanning report", TRecognition::Recognised, TScannerKind::skFProt},
+      {"virus scanning report\r\n", TRecognition::NotRecognised, TScannerKind::skFProt},
+      {"Virus scanning repor\r\nt", TRecognition::NotRecognised, TScannerKind::skFProt},
+      {"   AVP32 Scanner\r\n", TRecognition::Recognised, TScannerKind::skAvp32},
+      {"  AVP32 Scan\r\n", TRecognition::NotRecognised, TScannerKind::skFProt},
+      {"   AVP32 Sc\x1A" "an", TRecognition::NotRecognised, TScannerKind::skFProt},
+      {"", TRecognition::NotRecognised, TScannerKind::skFProt},
+      {"\xff\xfe\x00\x01 binary", TRecognition::NotRecognised, TScannerKind::skFProt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.bytes));
+    MakeFile("r.log", c.bytes);
+    const TReportRecognition got = RecognizeReport(real_, "C:\\r.log");
+    EXPECT_EQ(got.outcome, c.outcome);
+    if (c.outcome == TRecognition::Recognised) EXPECT_EQ(got.kind, c.kind);
+  }
+  std::filesystem::create_directory(Host("dir.log"));
+  EXPECT_EQ(RecognizeReport(real_, "C:\\dir.log").outcome, TRecognition::NoFile);
+  EXPECT_EQ(RecognizeReport(real_, "C:\\none.log").outcome, TRecognition::NoFile);
+}
+
+TEST_F(ReportTest, ReportThatCannotBeOpenedIsNotRecognised) {
+  MakeFile("r.log", "Virus scanning report\r\n");
+  faulty_.FailOn(TFaultyFileSystem::TOperation::Open, 32, "r.log");
+  EXPECT_EQ(RecognizeReport(faulty_, "C:\\r.log").outcome, TRecognition::NotRecognised);
+}
+
+TEST(ReportLines, SplitAtCrOnlyAndEndAtCtrlZ) {
+  struct TCase {
+    std::string bytes;
+    std::vector<std::string> lines;
+  };
+  const TCase cases[] = {
+      {"a\r\nb", {"a", "b"}},
+      {"a\r\n", {"a"}},
+      {"a\r\n\r\n", {"a", ""}},
+      {"a\rb", {"a", "b"}},
+      {"a\nb\r\n", {"a\nb"}},
+      {"a\x1A" "b\r\n", {"a"}},
+      {"a\r\x1A\r\nb", {"a"}},
+      {"", {}},
+      {"\r\n", {""}},
+      {"a\n\rb", {"a\n", "b"}},
+      {std::string(300, 'x') + "\r\n", {std::string(300, 'x')}},
+      {std::string("n\0l\r\n", 5), {std::string("n\0l", 3)}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.bytes));
+    TReportLines lines;
+    lines.Assign(c.bytes);
+    std::vector<std::string> got;
+    for (std::size_t n = 1; n <= lines.Count(); ++n) got.emplace_back(lines.Line(n));
+    EXPECT_EQ(got, c.lines);
+  }
+}
+
+struct TRecord {
+  std::string path;
+  std::string name;
+  bool operator==(const TRecord&) const = default;
+};
+
+void PrintTo(const TRecord& r, std::ostream* os) { *os << "{" << r.path << " | " << r.name << "}"; }
+
+TEST(ExtractRecords, FindsEveryMarkerOfTheKind) {
+  struct TCase {
+    TScannerKind kind;
+    std::string line;
+    std::vector<TRecord> records;
+  };
+  const auto avp = TScannerKind::skAvp32;
+  const auto fprot = TScannerKind::skFProt;
+  const TCase cases[] = {
+      {avp, "C:\\a\\b.com\tinfected: Abc.123", {{"C:\\a\\b.com", "Abc.123"}}},
+      {avp, "C:\\a\\b.com\tdetected: Abc.123", {{"C:\\a\\b.com", "Abc.123"}}},
+      {avp, "C:\\a.zip/x/y.com\tinfected: Abc", {{"C:\\a.zip", "Abc"}}},
+      {avp, "/x.com\tinfected: Abc", {{"", "Abc"}}},
+      {avp, "\tinfected: Abc", {{"", "Abc"}}},
+      {avp, "C:\\a.com\tinfected:", {{"C:\\a.com", ""}}},
+      {avp, "C:\\a.com\tinfected:X", {{"C:\\a.com", ""}}},
+      {avp, "C:\\a.com\tinfected:XY", {{"C:\\a.com", "Y"}}},
+      {avp, "C:\\a.com infected: Abc", {}},
+      {avp, "C:\\a.com\tInfected: Abc", {}},
+      {avp, "C:\\a.com\tinfected", {}},
+      {avp, "C:\\a.com  Infection: Abc", {}},
+      {avp, "a\tinfected: X\tdetected: Y", {{"a", "X\tdetected: Y"}, {"a\tinfected: X", "Y"}}},
+      {avp, "C:\\a.com\tinfected: Abc  ", {{"C:\\a.com", "Abc  "}}},
+      {fprot, "C:\\A.COM  Infection: Abc", {{"C:\\A.COM", "Abc"}}},
+      {fprot, "C:\\A.COM Infection: Abc", {{"C:\\A.CO", "Abc"}}},
+      {fprot, "C:\\A.ZIP->(B.COM)  Infection: Abc", {{"C:\\A.ZIP", "Abc"}}},
+      {fprot, "Infection: Abc", {{"", "Abc"}}},
+      {fprot, "C:\\A.COM  infection: Abc", {}},
+      {fprot, "C:\\a.com\tinfected: Abc", {}},
+      {fprot, "x  Infection: A  Infection: B", {{"x", "A  Infection: B"}, {"x  Infection: A", "B"}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.line));
+    TReportLines lines;
+    lines.Assign(c.line);
+    TInfectionTable table;
+    TRecordingProgress progress;
+    ExtractRecords(lines, c.kind, table, progress);
+    std::vector<TRecord> got;
+    for (std::size_t i = 0; i < table.Count(); ++i) got.push_back({table.Paths[i], table.Names[i]});
+    EXPECT_EQ(got, c.records);
+  }
+}
+
+TEST(ExtractRecords, SetsProgressToEveryLineNumber) {
+  TReportLines lines;
+  lines.Assign("   AVP32 Scan\r\nC:\\a.com\tinfected: A\r\nclean\r\n");
+  TInfectionTable table;
+  TRecordingProgress progress;
+  ExtractRecords(lines, TScannerKind::skAvp32, table, progress);
+  EXPECT_EQ(progress.calls, (std::vector<std::string>{"P 1", "P 2", "P 3"}));
+  EXPECT_EQ(table.Count(), 1u);
+}
+
+TEST(MakeDirectoryNames, ReplacesWhatANameCannotHoldOrWouldLeadAway) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"Abc/Def.A", "Abc-Def.A"},
+      {"W32:Abc?<x>", "W32-Abc--x-"},
+      {"a, b", "a- b"},
+      {"???", "---"},
+      {"\"*\"", "---"},
+      {"A|B", "A|B"},
+      {"Abc.A ", "Abc.A "},
+      {"", ""},
+      {"\xe9t\xe9", "\xe9t\xe9"},
+      // From the report, so never a way out of the destination:
+      {"A\\B", "A-B"},
+      {"..\\..\\Startup", "..-..-Startup"},
+      {"..", "--"},
+      {".", "-"},
+      {"...", "---"},
+      {".hidden", ".hidden"},
+  };
+  TInfectionTable table;
+  for (const auto& c : cases) table.Add("C:\\x", c.first);
+  TRecordingProgress progress;
+  MakeDirectoryNames(table, progress);
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    EXPECT_EQ(table.Names[i], cases[i].second) << cases[i].first;
+  }
+  EXPECT_EQ(progress.calls.front(), "P 0");
+  EXPECT_EQ(progress.calls[1], "M " + std::to_string(std::size(cases)));
+  EXPECT_EQ(progress.calls.back(), "P " + std::to_string(std::size(cases)));
+}
+
+}  // namespace
+}  // namespace sortilex::testing

@@ -1,0 +1,118 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/sorting_run.h"
+#include "filesys/posix_file_system.h"
+#include "tests/support/faulty_file_system.h"
+#include "tests/support/temp_directory.h"
+
+namespace sortilex::testing {
+
+// Every call a run makes of its progress indicator, in order: "P 3", "M 5".
+class TRecordingProgress : public TProgressSink {
+ public:
+  void SetProgress(std::int32_t value) override {
+    calls.push_back("P " + std::to_string(value));
+    progress = std::clamp(value, 0, max_value);
+  }
+  void SetMaxValue(std::int32_t value) override {
+    calls.push_back("M " + std::to_string(value));
+    max_value = value;
+    progress = std::min(progress, max_value);
+  }
+  std::vector<std::string> calls;
+  std::int32_t progress = 0;
+  std::int32_t max_value = 100;
+};
+
+class TRecordingHost : public TRunHost {
+ public:
+  void SetStartEnabled(bool enabled) override {
+    calls.push_back(enabled ? "start on" : "start off");
+  }
+  void ShowProtocol() override { calls.push_back("show protocol"); }
+  std::vector<std::string> calls;
+};
+
+class TFixedClock : public TClock {
+ public:
+  TLocalTime Now() override { return {2024, 12, 14, 9, 5, 3}; }
+};
+
+// Hands out the draws a test names, one after the other; after the last one
+// it keeps giving the last.
+class TScriptedRandom : public TRandomGenerator {
+ public:
+  void SeedFromTimeOfDay() override { ++seeds; }
+  std::uint32_t Draw(std::uint32_t bound) override {
+    bounds.push_back(bound);
+    const std::uint32_t value = draws.front();
+    if (draws.size() > 1) draws.pop_front();
+    return value;
+  }
+  std::deque<std::uint32_t> draws{4711};
+  std::vector<std::uint32_t> bounds;
+  int seeds = 0;
+};
+
+inline const std::vector<std::string> kHeader = {
+    "--- Sortilex 0.70 Lite ---", " ", "Date / time: 14.12.2024 - 9:05:03."};
+
+inline const std::vector<std::string> kSummaryBanner = {" ", "---", "Sorting finished !", "---",
+                                                        " "};
+
+// A drive C: on a fresh temporary directory, and everything a run needs
+// around it. The file system can be told to fail through `faulty`.
+class RunFixture : public ::testing::Test {
+ protected:
+  RunFixture() {
+    real_.MapDrive('C', temp_.path().string());
+    real_.ChangeDirectory("C:\\");
+  }
+
+  // Writes a host file below the drive's root ("coll/a.com").
+  void MakeFile(const std::string& relative, const std::string& bytes) {
+    WriteHostFile(temp_ / relative, bytes);
+  }
+  std::filesystem::path Host(const std::string& relative) const { return temp_ / relative; }
+
+  // Runs once with the given inputs; a failure passed on by Execute is kept.
+  std::vector<std::string> Run(const std::string& report, const std::string& destination,
+                               TSortSwitches switches = {}) {
+    TSortingRun run("Sortilex 0.70 Lite", report, destination, switches, protocol_, progress_,
+                    host_, TRunPlatform{faulty_, clock_, TRegionalSettings{}, random_});
+    failure_.clear();
+    try {
+      run.Execute();
+    } catch (const std::exception& failure) {
+      failure_ = failure.what();
+    }
+    counters_ = run.Counters();
+    return protocol_.Lines();
+  }
+
+  // The header, then `lines`.
+  static std::vector<std::string> Headed(std::vector<std::string> lines) {
+    lines.insert(lines.begin(), kHeader.begin(), kHeader.end());
+    return lines;
+  }
+
+  TTempDirectory temp_;
+  TPosixFileSystem real_{TPosixFileSystem::TDriveTable{}};
+  TFaultyFileSystem faulty_{real_};
+  TProtocol protocol_{real_};
+  TRecordingProgress progress_;
+  TRecordingHost host_;
+  TFixedClock clock_;
+  TScriptedRandom random_;
+  TRunCounters counters_;
+  std::string failure_;
+};
+
+}  // namespace sortilex::testing
