@@ -30,15 +30,30 @@ std::vector<std::string> SplitText(std::string_view bytes) {
 TProtocol::TProtocol(TFileSystem& file_system, std::size_t capacity)
     : file_system_(file_system), capacity_(capacity) {}
 
-void TProtocol::Clear() { lines_.clear(); }
+void TProtocol::Clear() { ReplaceLines({}); }
 
 void TProtocol::Append(std::string_view line) {
   if (lines_.size() >= capacity_) throw EFailure("Unable to insert a line");
+  const std::size_t index = lines_.size();
+  for (TProtocolListener* listener : listeners_) listener->LineAboutToBeAppended(index);
   try {
     lines_.emplace_back(line.substr(0, line.find('\0')));
   } catch (const std::bad_alloc&) {
     throw EFailure("Unable to insert a line");
   }
+  for (TProtocolListener* listener : listeners_) listener->LineAppended(index);
+}
+
+void TProtocol::AddListener(TProtocolListener& listener) { listeners_.push_back(&listener); }
+
+void TProtocol::RemoveListener(TProtocolListener& listener) {
+  std::erase(listeners_, &listener);
+}
+
+void TProtocol::ReplaceLines(std::vector<std::string> lines) {
+  for (TProtocolListener* listener : listeners_) listener->LinesAboutToBeReplaced();
+  lines_ = std::move(lines);
+  for (TProtocolListener* listener : listeners_) listener->LinesReplaced();
 }
 
 std::string TProtocol::Text() const {
@@ -91,7 +106,7 @@ void TProtocol::Load(const std::string& file_name) {
   if (code == result::kSuccess) code = close_code;
   // Nothing that was not read whole reaches the lines.
   if (code != result::kSuccess) throw InOutError(code);
-  lines_ = SplitText(bytes);
+  ReplaceLines(SplitText(bytes));
 }
 
 }  // namespace sortilex

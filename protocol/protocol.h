@@ -10,6 +10,18 @@
 
 namespace sortilex {
 
+// Told of every change of the protocol's lines, before and after it, so a
+// view can follow the lines without a copy of its own.
+class TProtocolListener {
+ public:
+  virtual ~TProtocolListener() = default;
+  virtual void LineAboutToBeAppended(std::size_t /*index*/) {}
+  virtual void LineAppended(std::size_t /*index*/) {}
+  // Clear and Load replace all lines at once.
+  virtual void LinesAboutToBeReplaced() {}
+  virtual void LinesReplaced() {}
+};
+
 // The protocol: the ordered byte-string lines that a run writes and the
 // protocol window shows. Failures are thrown as EFailure with the message
 // the error box shows.
@@ -36,10 +48,16 @@ class TProtocol {
 
   const std::vector<std::string>& Lines() const { return lines_; }
 
+  void AddListener(TProtocolListener& listener);
+  void RemoveListener(TProtocolListener& listener);
+
  private:
+  void ReplaceLines(std::vector<std::string> lines);
+
   TFileSystem& file_system_;
   std::size_t capacity_;
   std::vector<std::string> lines_;
+  std::vector<TProtocolListener*> listeners_;
 };
 
 }  // namespace sortilex

@@ -138,6 +138,41 @@ TEST_F(ProtocolTest, AppendBeyondTheCapacityFailsAndKeepsEarlierLines) {
   EXPECT_EQ(small.Lines(), (std::vector<std::string>{"1", "2"}));
 }
 
+// Records what a view of the protocol is told, with the line count it sees.
+class TRecordingListener : public TProtocolListener {
+ public:
+  explicit TRecordingListener(const TProtocol& protocol) : protocol_(protocol) {}
+  void LineAboutToBeAppended(std::size_t index) override { Note("append", index); }
+  void LineAppended(std::size_t index) override { Note("appended", index); }
+  void LinesAboutToBeReplaced() override { Note("replace", 0); }
+  void LinesReplaced() override { Note("replaced", 0); }
+  std::vector<std::string> calls;
+
+ private:
+  void Note(const std::string& what, std::size_t index) {
+    calls.push_back(what + " " + std::to_string(index) + " of " +
+                    std::to_string(protocol_.Lines().size()));
+  }
+  const TProtocol& protocol_;
+};
+
+TEST_F(ProtocolTest, ListenersAreToldBeforeAndAfterEveryChange) {
+  WriteHostFile(temp_ / "manual.txt", "h1\r\nh2\r\n");
+  TRecordingListener listener(protocol_);
+  protocol_.AddListener(listener);
+  protocol_.Append("a");
+  protocol_.Append("b");
+  protocol_.Load("T:\\manual.txt");
+  EXPECT_THROW(protocol_.Load("T:\\missing.txt"), EFailure);
+  protocol_.Clear();
+  protocol_.RemoveListener(listener);
+  protocol_.Append("unseen");
+  EXPECT_EQ(listener.calls,
+            (std::vector<std::string>{"append 0 of 0", "appended 0 of 1", "append 1 of 1",
+                                      "appended 1 of 2", "replace 0 of 2", "replaced 0 of 2",
+                                      "replace 0 of 2", "replaced 0 of 0"}));
+}
+
 TEST(InOutErrorMessage, NamesTheKnownCodesAndNumbersTheRest) {
   const std::pair<TResultCode, const char*> cases[] = {
       {2, "File not found"},       {3, "Invalid filename"},
