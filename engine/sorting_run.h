@@ -103,6 +103,8 @@ class TSortingRun {
   void AbortRun(std::string_view message);
 
   const TRunCounters& Counters() const { return counters_; }
+  // True once the abort lines were written.
+  bool Aborted() const { return aborted_; }
 
  private:
   void WriteHeader();

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "engine/sorting_run.h"
+
+namespace sortilex {
+
+struct TDriveMapping {
+  char letter;
+  std::string host_directory;
+};
+
+// What the command line asks for; paths as given, host or Windows form.
+struct TCommandLine {
+  TSortSwitches switches;
+  std::vector<TDriveMapping> drives;
+  std::optional<std::string> log_file;
+  bool quiet = false;
+  bool help = false;
+  bool version = false;
+  std::string report;
+  std::string destination;
+};
+
+// One line that says what is wrong with the command line.
+struct TUsageError {
+  std::string message;
+};
+
+std::variant<TCommandLine, TUsageError> ParseCommandLine(const std::vector<std::string>& args);
+
+// The usage text of --help.
+std::string UsageText();
+
+}  // namespace sortilex

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "engine/sorting_run.h"
+
+namespace sortilex {
+
+// For runs without windows: progress that nobody watches, and no START
+// button or protocol window to stand for.
+class TSilentProgress : public TProgressSink {
+ public:
+  void SetProgress(std::int32_t) override {}
+  void SetMaxValue(std::int32_t) override {}
+};
+
+class TSilentHost : public TRunHost {
+ public:
+  void SetStartEnabled(bool) override {}
+  void ShowProtocol() override {}
+};
+
+}  // namespace sortilex
