@@ -12,8 +12,8 @@ constexpr std::string_view kAvp32Header = "   AVP32 Scan";
 constexpr std::size_t kReadBlock = 64 * 1024;
 constexpr TOpenMode kReportMode{TAccess::Read, TDisposition::OpenExisting, TShare::ReadWrite};
 
-// The report's text up to its end or its first Ctrl+Z. A failed read or
-// close is thrown, after the file is closed.
+}  // namespace
+
 std::string ReadReportText(TFileSystem& file_system, TFileHandle file) {
   std::string text;
   std::uint64_t size = 0;
@@ -34,8 +34,6 @@ std::string ReadReportText(TFileSystem& file_system, TFileHandle file) {
   return text;
 }
 
-}  // namespace
-
 std::string_view ScannerKindText(TScannerKind kind) {
   return kind == TScannerKind::skFProt ? "F-Prot" : "Avp 32";
 }
@@ -45,10 +43,10 @@ TReportRecognition RecognizeReport(TFileSystem& file_system, const std::string& 
   // Only the first line's first characters decide, so a little of the file
   // is enough. A file that can't be opened or read has an empty first line.
   std::string start(kFProtHeader.size(), '\0');
-  std::size_t moved = 0;
+  std::size_t got = 0;
   const TOpenResult opened = file_system.Open(report_path, kReportMode);
   if (opened.code == result::kSuccess) {
-    std::size_t got = 0;
+    std::size_t moved = 0;
     while (got < start.size() &&
            file_system.Read(opened.handle, start.data() + got, start.size() - got, moved) ==
                result::kSuccess &&
@@ -56,10 +54,8 @@ TReportRecognition RecognizeReport(TFileSystem& file_system, const std::string& 
       got += moved;
     }
     file_system.Close(opened.handle);
-    start.resize(got);
-  } else {
-    start.clear();
   }
+  start.resize(got);
   const std::string_view first_line = FirstReportLine(start);
   if (first_line.starts_with(kFProtHeader)) {
     return {TRecognition::Recognised, TScannerKind::skFProt};

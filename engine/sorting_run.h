@@ -81,6 +81,10 @@ struct TReportRecognition {
 // Tells from its first line which scanner wrote a report; writes nothing.
 TReportRecognition RecognizeReport(TFileSystem& file_system, const std::string& report_path);
 
+// A report's text up to its end or its first Ctrl+Z, read from an open file
+// that is closed afterwards. A failed read or close is thrown as EFailure.
+std::string ReadReportText(TFileSystem& file_system, TFileHandle file);
+
 // Finds the infection records in the loaded lines with the parser of `kind`.
 void ExtractRecords(const TReportLines& lines, TScannerKind kind, TInfectionTable& table,
                     TProgressSink& progress);
