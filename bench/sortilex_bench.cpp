@@ -136,7 +136,7 @@ TMeasure LoadExtractNames(const fs::path& report, double report_bytes, std::size
     const TOpenResult opened = file_system.Open(
         path, {TAccess::Read, TDisposition::OpenExisting, TShare::ReadWrite});
     TReportLines report_lines;
-    report_lines.Assign(ReadReportText(file_system, opened.handle));
+    report_lines.Assign(ReadReportText(file_system, opened.handle), LineEndsOf(recognition.kind));
     TSilentProgress progress;
     ExtractRecords(report_lines, recognition.kind, table, progress);
     MakeDirectoryNames(table, progress);

@@ -36,16 +36,27 @@ void ExtractFProt(std::string_view line, TInfectionTable& table) {
   }
 }
 
+// ClamAV: "{path}: {name} FOUND"; the name is what stands between the last
+// ": " and " FOUND", since a path may hold ": " itself.
+void ExtractClamAV(std::string_view line, TInfectionTable& table) {
+  constexpr std::string_view kFound = " FOUND";
+  if (!line.ends_with(kFound)) return;
+  const std::string_view result = line.substr(0, line.size() - kFound.size());
+  const std::size_t separator = result.rfind(": ");
+  if (separator == std::string_view::npos) return;
+  table.Add(std::string(result.substr(0, separator)), std::string(result.substr(separator + 2)));
+}
+
 }  // namespace
 
 void ExtractRecords(const TReportLines& lines, TScannerKind kind, TInfectionTable& table,
                     TProgressSink& progress) {
   for (std::size_t n = 1; n <= lines.Count(); ++n) {
     progress.SetProgress(ProgressValue(n));
-    if (kind == TScannerKind::skAvp32) {
-      ExtractAvp32(lines.Line(n), table);
-    } else {
-      ExtractFProt(lines.Line(n), table);
+    switch (kind) {
+      case TScannerKind::skAvp32: ExtractAvp32(lines.Line(n), table); break;
+      case TScannerKind::skFProt: ExtractFProt(lines.Line(n), table); break;
+      case TScannerKind::skClamAV: ExtractClamAV(lines.Line(n), table); break;
     }
   }
 }

@@ -7,14 +7,18 @@
 
 namespace sortilex {
 
+// Where a report's lines end. AVP32 and F-Prot: at a CR (with a directly
+// following LF), while any other LF belongs to its line. ClamAV writes LF,
+// so there LF, CR LF and CR each end a line.
+enum class TLineEnds { Cr, Any };
+
 // A report's lines as loaded: the text is kept once and the lines point
 // into it, so a report needs little more memory than its own size.
 class TReportLines {
  public:
-  // Splits a report's text: a CR ends a line and takes a directly following
-  // LF with it; any other LF belongs to its line; a Ctrl+Z ends the text; a
+  // Splits a report's text by its line ends; a Ctrl+Z ends the text, and a
   // line end at the very end adds no empty line.
-  void Assign(std::string text);
+  void Assign(std::string text, TLineEnds line_ends = TLineEnds::Cr);
   void Clear();
 
   std::size_t Count() const { return spans_.size(); }
@@ -33,7 +37,9 @@ class TReportLines {
   std::vector<TSpan> spans_;
 };
 
-// The first line of a report's text, by the same rules.
-std::string_view FirstReportLine(std::string_view text);
+// The first `count` lines of a report's text (fewer when it has fewer), by
+// the same rules.
+std::vector<std::string_view> FirstReportLines(std::string_view text, TLineEnds line_ends,
+                                               std::size_t count);
 
 }  // namespace sortilex

@@ -10,6 +10,21 @@ namespace {
 constexpr std::string_view kFProtHeader = "Virus scanning report";
 constexpr std::string_view kAvp32Header = "   AVP32 Scan";
 constexpr std::size_t kReadBlock = 64 * 1024;
+// Enough of a report to hold the first lines of any scanner's report.
+constexpr std::size_t kRecognitionWindow = 64 * 1024;
+
+bool IsClamAVResult(std::string_view line) {
+  return line.ends_with(": OK") || line.ends_with(" FOUND");
+}
+
+// clamscan's own output starts with the first file's result; its --log file
+// with an empty line and a row of dashes.
+bool IsClamAVReport(std::string_view text) {
+  const auto lines = FirstReportLines(text, TLineEnds::Any, 2);
+  if (!lines.empty() && IsClamAVResult(lines[0])) return true;
+  return lines.size() == 2 && lines[0].empty() && !lines[1].empty() &&
+         lines[1].find_first_not_of('-') == std::string_view::npos;
+}
 constexpr TOpenMode kReportMode{TAccess::Read, TDisposition::OpenExisting, TShare::ReadWrite};
 
 }  // namespace
@@ -35,14 +50,23 @@ std::string ReadReportText(TFileSystem& file_system, TFileHandle file) {
 }
 
 std::string_view ScannerKindText(TScannerKind kind) {
-  return kind == TScannerKind::skFProt ? "F-Prot" : "Avp 32";
+  switch (kind) {
+    case TScannerKind::skFProt: return "F-Prot";
+    case TScannerKind::skAvp32: return "Avp 32";
+    case TScannerKind::skClamAV: return "ClamAV";
+  }
+  return "";
+}
+
+TLineEnds LineEndsOf(TScannerKind kind) {
+  return kind == TScannerKind::skClamAV ? TLineEnds::Any : TLineEnds::Cr;
 }
 
 TReportRecognition RecognizeReport(TFileSystem& file_system, const std::string& report_path) {
   if (!file_system.FileExists(report_path)) return {TRecognition::NoFile};
-  // Only the first line's first characters decide, so a little of the file
-  // is enough. A file that can't be opened or read has an empty first line.
-  std::string start(kFProtHeader.size(), '\0');
+  // The first lines decide, so a little of the file is enough. A file that
+  // can't be opened or read has an empty first line.
+  std::string start(kRecognitionWindow, '\0');
   std::size_t got = 0;
   const TOpenResult opened = file_system.Open(report_path, kReportMode);
   if (opened.code == result::kSuccess) {
@@ -56,13 +80,15 @@ TReportRecognition RecognizeReport(TFileSystem& file_system, const std::string& 
     file_system.Close(opened.handle);
   }
   start.resize(got);
-  const std::string_view first_line = FirstReportLine(start);
+  const auto first_lines = FirstReportLines(start, TLineEnds::Cr, 1);
+  const std::string_view first_line = first_lines.empty() ? "" : first_lines[0];
   if (first_line.starts_with(kFProtHeader)) {
     return {TRecognition::Recognised, TScannerKind::skFProt};
   }
   if (first_line.starts_with(kAvp32Header)) {
     return {TRecognition::Recognised, TScannerKind::skAvp32};
   }
+  if (IsClamAVReport(start)) return {TRecognition::Recognised, TScannerKind::skClamAV};
   return {TRecognition::NotRecognised};
 }
 
@@ -74,7 +100,7 @@ bool TSortingRun::LoadReport() {
     AbortRun("Logfile \"" + report_path_ + "\" can`t be opened.");
     return false;
   }
-  lines_.Assign(ReadReportText(platform_.file_system, opened.handle));
+  lines_.Assign(ReadReportText(platform_.file_system, opened.handle), LineEndsOf(kind_));
   ResetProgress(lines_.Count());
   Append("Analyzis of logfile in progress.");
   return true;

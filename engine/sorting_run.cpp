@@ -24,6 +24,9 @@ void TSortingRun::Execute() {
     WriteHeader();
     if (Validate() && LoadReport()) {
       ExtractRecords(lines_, kind_, records_, progress_);
+      if (kind_ == TScannerKind::skClamAV) {
+        ResolveClamAVPaths(records_, platform_.file_system, report_path_);
+      }
       lines_.Clear();  // every record holds its own strings now
       MakeDirectoryNames(records_, progress_);
       CreateCollectionTree();

@@ -46,9 +46,9 @@ struct TRunCounters {
   std::int32_t Errors = 0;
 };
 
-enum class TScannerKind { skFProt, skAvp32 };
+enum class TScannerKind { skFProt, skAvp32, skClamAV };
 
-// "F-Prot" or "Avp 32", as the protocol names the scanner.
+// "F-Prot", "Avp 32" or "ClamAV", as the protocol names the scanner.
 std::string_view ScannerKindText(TScannerKind kind);
 
 // The infected files a report names, with their virus names, which the run
@@ -85,9 +85,19 @@ TReportRecognition RecognizeReport(TFileSystem& file_system, const std::string& 
 // that is closed afterwards. A failed read or close is thrown as EFailure.
 std::string ReadReportText(TFileSystem& file_system, TFileHandle file);
 
+// How the lines of a report of `kind` end.
+TLineEnds LineEndsOf(TScannerKind kind);
+
 // Finds the infection records in the loaded lines with the parser of `kind`.
 void ExtractRecords(const TReportLines& lines, TScannerKind kind, TInfectionTable& table,
                     TProgressSink& progress);
+
+// ClamAV names files by host paths, relative ones from where it ran: turns
+// them into the Windows form the run speaks. An absolute host path goes
+// through the drive table, a relative one is taken from the folder that
+// holds the report, and a path with a drive letter stays as it is.
+void ResolveClamAVPaths(TInfectionTable& table, TFileSystem& file_system,
+                        const std::string& report_path);
 
 // Turns every virus name into a name that can only be a directory directly
 // below the place it is created in.

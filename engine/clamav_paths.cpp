@@ -1,0 +1,31 @@
+#include <filesystem>
+
+#include "engine/sorting_run.h"
+
+namespace sortilex {
+
+namespace {
+
+bool HasDriveLetter(const std::string& path) {
+  return path.size() >= 2 && path[1] == ':' &&
+         ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
+}
+
+}  // namespace
+
+void ResolveClamAVPaths(TInfectionTable& table, TFileSystem& file_system,
+                        const std::string& report_path) {
+  const std::optional<std::string> report_host = file_system.ToHostPath(report_path);
+  const std::filesystem::path report_folder =
+      report_host ? std::filesystem::path(*report_host).parent_path() : std::filesystem::path();
+  for (std::string& path : table.Paths) {
+    if (path.empty() || HasDriveLetter(path)) continue;
+    const std::filesystem::path host =
+        path.front() == '/' ? std::filesystem::path(path) : report_folder / path;
+    // A path that lies on no drive stays as the report wrote it, and is
+    // then not found.
+    if (const auto windows_path = file_system.ToWindowsPath(host.string())) path = *windows_path;
+  }
+}
+
+}  // namespace sortilex

@@ -1,0 +1,108 @@
+// ClamAV reports: recognition, their own line ends, records and paths.
+#include <gtest/gtest.h>
+
+#include "tests/engine/run_fixture.h"
+
+namespace sortilex::testing {
+namespace {
+
+using Records = std::vector<std::pair<std::string, std::string>>;
+
+Records ExtractFrom(const std::string& text, TScannerKind kind) {
+  TReportLines lines;
+  lines.Assign(text, LineEndsOf(kind));
+  TInfectionTable table;
+  TRecordingProgress progress;
+  ExtractRecords(lines, kind, table, progress);
+  Records records;
+  for (std::size_t i = 0; i < table.Count(); ++i) records.emplace_back(table.Paths[i], table.Names[i]);
+  return records;
+}
+
+class ClamAVTest : public RunFixture {};
+
+TEST_F(ClamAVTest, RecognisesClamscanOutputAndLogAfterTheOlderScanners) {
+  struct TCase {
+    std::string bytes;
+    TRecognition outcome;
+    TScannerKind kind;
+  };
+  const TCase cases[] = {
+      {"/srv/a.exe: Eicar-Signature FOUND\n/srv/b: OK\n", TRecognition::Recognised, TScannerKind::skClamAV},
+      {"/srv/b: OK\r\n", TRecognition::Recognised, TScannerKind::skClamAV},
+      {"\n--------------------------------------\n\n/srv/a: X FOUND\n", TRecognition::Recognised, TScannerKind::skClamAV},
+      {"\r\n-----\r\n", TRecognition::Recognised, TScannerKind::skClamAV},
+      {"/srv/empty: Empty file\n/srv/a: X FOUND\n", TRecognition::NotRecognised, TScannerKind::skClamAV},
+      {"\n\n-----\n", TRecognition::NotRecognised, TScannerKind::skClamAV},
+      {"\n--x--\n", TRecognition::NotRecognised, TScannerKind::skClamAV},
+      {"/srv/a: OK and more\n", TRecognition::NotRecognised, TScannerKind::skClamAV},
+      // The older scanners are tested first, so nothing they took changes kind.
+      {"Virus scanning report: OK\r\n", TRecognition::Recognised, TScannerKind::skFProt},
+      {"   AVP32 Scan FOUND\n", TRecognition::Recognised, TScannerKind::skAvp32},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.bytes));
+    MakeFile("r.log", c.bytes);
+    const TReportRecognition got = RecognizeReport(real_, "C:\\r.log");
+    EXPECT_EQ(got.outcome, c.outcome);
+    if (c.outcome == TRecognition::Recognised) EXPECT_EQ(got.kind, c.kind);
+  }
+}
+
+TEST(ClamAVRecords, EveryLineEndingInFoundIsOneRecord) {
+  const std::string report =
+      "\n"
+      "-------------------------------------------------------------------------------\n"
+      "\n"
+      "/srv/coll/a.exe: Win.Test.EICAR_HDB-1 FOUND\n"
+      "/srv/coll/two: words.bin: Sortilex.Alpha.UNOFFICIAL FOUND\r\n"
+      "/srv/coll/with space.com: Sortilex.Alpha.UNOFFICIAL FOUND\r"
+      "/srv/coll/both.bin: One FOUND\n"
+      "/srv/coll/both.bin: Two FOUND\n"
+      "/srv/coll/gone: Can't open file or directory ERROR\n"
+      "/srv/coll/clean.txt: OK\n"
+      "/srv/coll/empty: Empty file\n"
+      "/srv/coll/skip: Excluded\n"
+      "/srv/coll/FOUND in the middle: OK\n"
+      "no separator FOUND\n"
+      "\n"
+      "----------- SCAN SUMMARY -----------\n"
+      "Known viruses: 2\n"
+      "Infected files: 5\n";
+  EXPECT_EQ(ExtractFrom(report, TScannerKind::skClamAV),
+            (Records{{"/srv/coll/a.exe", "Win.Test.EICAR_HDB-1"},
+                     {"/srv/coll/two: words.bin", "Sortilex.Alpha.UNOFFICIAL"},
+                     {"/srv/coll/with space.com", "Sortilex.Alpha.UNOFFICIAL"},
+                     {"/srv/coll/both.bin", "One"},
+                     {"/srv/coll/both.bin", "Two"}}));
+}
+
+TEST(ClamAVRecords, OlderReportsWithLineFeedsAloneStayOneLine) {
+  const std::string report =
+      "   AVP32 Scan\r\nC:\\a.com\tinfected: A\nC:\\b.com\tinfected: B\n";
+  // The LF belongs to the line: the first name runs on into the next "line".
+  EXPECT_EQ(ExtractFrom(report, TScannerKind::skAvp32),
+            (Records{{"C:\\a.com", "A\nC:\\b.com\tinfected: B\n"},
+                     {"C:\\a.com\tinfected: A\nC:\\b.com", "B\n"}}));
+  TReportLines lines;
+  lines.Assign("   AVP32 Scan\nC:\\a.com\tinfected: A\n");
+  EXPECT_EQ(lines.Count(), 1u);
+}
+
+TEST_F(ClamAVTest, HostPathsBecomeWindowsPathsOnTheDrives) {
+  MakeFile("scans/report.log", "");
+  TInfectionTable table;
+  table.Add(Host("coll/a.exe").string(), "A");
+  table.Add("coll/b.exe", "B");
+  table.Add("../up.exe", "C");
+  table.Add("D:\\kept.exe", "D");
+  table.Add("/nowhere/on/any/drive", "E");
+  table.Add("", "F");
+  ResolveClamAVPaths(table, real_, "C:\\scans\\report.log");
+  EXPECT_EQ(table.Paths, (std::vector<std::string>{"C:\\coll\\a.exe", "C:\\scans\\coll\\b.exe",
+                                                   "C:\\up.exe", "D:\\kept.exe",
+                                                   "/nowhere/on/any/drive", ""}));
+}
+
+}  // namespace
+}  // namespace sortilex::testing
