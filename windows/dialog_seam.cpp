@@ -1,0 +1,57 @@
+#include "windows/dialog_seam.h"
+
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPrintDialog>
+#include <utility>
+
+namespace sortilex {
+
+std::optional<std::optional<QString>> TDialogSeam::next_open_file_;
+std::optional<bool> TDialogSeam::next_print_answer_;
+std::vector<TDialogSeam::TMessageBox>* TDialogSeam::message_record_ = nullptr;
+
+namespace {
+
+// Takes the queued answer out, so it answers one dialog only.
+template <typename T>
+std::optional<T> TakeAnswer(std::optional<T>& answer) {
+  return std::exchange(answer, std::nullopt);
+}
+
+}  // namespace
+
+void TDialogSeam::AnswerNextOpenFile(std::optional<QString> host_path) {
+  next_open_file_ = std::move(host_path);
+}
+
+void TDialogSeam::AnswerNextPrintDialog(bool confirm) { next_print_answer_ = confirm; }
+
+void TDialogSeam::RecordMessageBoxes(std::vector<TMessageBox>* record) {
+  message_record_ = record;
+}
+
+std::optional<QString> TDialogSeam::ExecOpenFileDialog(QFileDialog& dialog) {
+  if (auto answer = TakeAnswer(next_open_file_)) return *answer;
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+    return std::nullopt;
+  }
+  return dialog.selectedFiles().constFirst();
+}
+
+bool TDialogSeam::ExecPrintDialog(QPrintDialog& dialog) {
+  if (auto answer = TakeAnswer(next_print_answer_)) return *answer;
+  return dialog.exec() == QDialog::Accepted;
+}
+
+void TDialogSeam::ShowErrorBox(QWidget* parent, const QString& caption, const QString& text) {
+  if (message_record_ != nullptr) {
+    message_record_->push_back({caption, text});
+    return;
+  }
+  QMessageBox box(QMessageBox::Critical, caption, text, QMessageBox::Ok, parent);
+  box.setWindowModality(Qt::ApplicationModal);
+  box.exec();
+}
+
+}  // namespace sortilex

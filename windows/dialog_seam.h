@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+#include <vector>
+
+class QFileDialog;
+class QPrintDialog;
+class QWidget;
+
+namespace sortilex {
+
+// Every modal dialog of the windows is shown through here, so that tests can
+// answer it without a person: a queued answer is taken instead of showing
+// the dialog; without one the real dialog runs.
+class TDialogSeam {
+ public:
+  struct TMessageBox {
+    QString caption;
+    QString text;
+  };
+
+  // The next open-file dialog confirms this host path; empty: it is cancelled.
+  static void AnswerNextOpenFile(std::optional<QString> host_path);
+  // The next print dialog is confirmed (true) or cancelled (false) with the
+  // printer settings it was opened with.
+  static void AnswerNextPrintDialog(bool confirm);
+  // While `record` is set, message boxes are added to it instead of shown.
+  static void RecordMessageBoxes(std::vector<TMessageBox>* record);
+
+  // The confirmed file's host path, or empty when the dialog was cancelled.
+  static std::optional<QString> ExecOpenFileDialog(QFileDialog& dialog);
+  // True when the user confirmed the dialog.
+  static bool ExecPrintDialog(QPrintDialog& dialog);
+  // A modal box with the error icon and one OK button.
+  static void ShowErrorBox(QWidget* parent, const QString& caption, const QString& text);
+
+ private:
+  static std::optional<std::optional<QString>> next_open_file_;
+  static std::optional<bool> next_print_answer_;
+  static std::vector<TMessageBox>* message_record_;
+};
+
+}  // namespace sortilex

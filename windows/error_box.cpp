@@ -1,0 +1,29 @@
+#include "windows/error_box.h"
+
+#include <QCoreApplication>
+#include <exception>
+#include <string>
+
+#include "windows/application_title.h"
+#include "windows/dialog_seam.h"
+#include "windows/text_bytes.h"
+
+namespace sortilex {
+
+QString ErrorBoxText(std::string_view message) {
+  std::string text(message);
+  if (!text.empty() && static_cast<unsigned char>(text.back()) > '.') text += '.';
+  return BytesToText(text);
+}
+
+void ReportFailures(QWidget* parent, const std::function<void()>& handler) {
+  try {
+    handler();
+  } catch (const std::exception& failure) {
+    TDialogSeam::ShowErrorBox(parent,
+                              ApplicationTitle(QCoreApplication::applicationFilePath()),
+                              ErrorBoxText(failure.what()));
+  }
+}
+
+}  // namespace sortilex

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QRect>
+#include <QString>
+#include <Qt>
+
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QWidget;
+
+namespace sortilex {
+
+// Title-bar buttons of a window with a single fixed border: system menu with
+// close box and minimize, no maximize.
+inline constexpr Qt::WindowFlags kFixedWindowFlags =
+    Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint;
+
+// Controls of a form, each with its object name, caption and place within
+// its parent. No button is a default button. A label or check box whose
+// caption needs more room than its place in the font at hand grows to the
+// right to show all of it.
+QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption, QRect place);
+QCheckBox* MakeCheckBox(QWidget* parent, const char* name, const QString& caption, QRect place,
+                        bool checked);
+QGroupBox* MakeGroupBox(QWidget* parent, const char* name, const QString& caption, QRect place);
+QLabel* MakeLabel(QWidget* parent, const char* name, const QString& caption, QRect place);
+QLineEdit* MakeEdit(QWidget* parent, const char* name, QRect place);
+
+}  // namespace sortilex
