@@ -1,0 +1,102 @@
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTimer>
+#include <QtTest>
+#include <pwd.h>
+#include <unistd.h>
+
+#include "tests/windows/desktop_fixture.h"
+
+using sortilex::TDialogSeam;
+using sortilex::testing::TDesktopFixture;
+
+namespace {
+
+// Where the cups-pdf queue puts the PDF files of this user's jobs: the "Out"
+// setting of its configuration, ${HOME} standing for the user's home.
+QDir PdfOutputDirectory() {
+  QFile config("/etc/cups/cups-pdf.conf");
+  QString out = "${HOME}/PDF";
+  if (config.open(QIODevice::ReadOnly)) {
+    const QRegularExpression setting(R"(^Out\s+(\S+)\s*$)", QRegularExpression::MultilineOption);
+    const auto match = setting.match(QString::fromUtf8(config.readAll()));
+    if (match.hasMatch()) out = match.captured(1);
+  }
+  out.replace("${HOME}", QString::fromLocal8Bit(getpwuid(getuid())->pw_dir));
+  out.replace("${USER}", QString::fromLocal8Bit(getpwuid(getuid())->pw_name));
+  return QDir(out);
+}
+
+QStringList PdfFiles(const QDir& directory) {
+  return directory.entryList({"*.pdf"}, QDir::Files, QDir::Name);
+}
+
+// The page count pdfinfo reads from a finished PDF; 0 while it is unreadable.
+int PageCount(const QString& file) {
+  QProcess pdfinfo;
+  pdfinfo.start("pdfinfo", {file});
+  if (!pdfinfo.waitForFinished() || pdfinfo.exitCode() != 0) return 0;
+  const auto match = QRegularExpression(R"(Pages:\s+(\d+))")
+                         .match(QString::fromUtf8(pdfinfo.readAllStandardOutput()));
+  return match.hasMatch() ? match.captured(1).toInt() : 0;
+}
+
+}  // namespace
+
+class PrintTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  // Through the default printer, the cups-pdf queue that ./test sets up.
+  void printGivesAJobOfTheProtocolsPages() {
+    TDesktopFixture desktop;
+    desktop.protocol.Append("page one");
+    desktop.protocol.Append("\fpage two");
+    desktop.protocol.Append("\fpage three");
+    const QDir output = PdfOutputDirectory();
+    const QStringList before = PdfFiles(output);
+
+    // A second "Print" that arrives while the job is handed over, when the
+    // pending events are handled between pages.
+    QTimer::singleShot(0, &desktop.Form1(), [&desktop] {
+      desktop.Form1().Vytisknout1->trigger();
+    });
+    TDialogSeam::AnswerNextPrintDialog(true);
+    desktop.Form1().Vytisknout1->trigger();
+
+    QCOMPARE(desktop.boxes.size(), std::size_t{1});
+    QCOMPARE(desktop.boxes[0].text, QString("Printing in progress."));
+    QString job;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+          const QStringList now = PdfFiles(output);
+          for (const QString& file : now) {
+            if (!before.contains(file)) job = output.filePath(file);
+          }
+          return !job.isEmpty() && PageCount(job) > 0;
+        }(),
+        60000);
+    QCOMPARE(PageCount(job), 3);
+  }
+
+  void cancellingTheDialogPrintsNothing() {
+    TDesktopFixture desktop;
+    TDialogSeam::AnswerNextPrintDialog(false);
+    desktop.Form1().Vytisknout1->trigger();
+    QVERIFY(desktop.boxes.empty());
+    // Printing works afterwards: no job was left half done.
+    QTimer::singleShot(0, &desktop.Form1(), [&desktop] {
+      desktop.Form1().Vytisknout1->trigger();
+    });
+    TDialogSeam::AnswerNextPrintDialog(true);
+    desktop.protocol.Append("a\fb");
+    desktop.Form1().Vytisknout1->trigger();
+    QCOMPARE(desktop.boxes.size(), std::size_t{1});
+  }
+};
+
+QTEST_MAIN(PrintTest)
+#include "print_test.moc"
