@@ -1,6 +1,5 @@
 // sortlx: one sorting run from the command line, for scripts and servers.
-#include <unistd.h>
-
+#include <cstdio>
 #include <filesystem>
 #include <iostream>
 #include <optional>
@@ -10,7 +9,15 @@
 #include "engine/silent_sinks.h"
 #include "engine/sorting_run.h"
 #include "filesys/in_out_error.h"
+#ifdef _WIN32
+#include <io.h>
+
+#include "filesys/win32_file_system.h"
+#else
+#include <unistd.h>
+
 #include "filesys/posix_file_system.h"
+#endif
 
 namespace sortilex {
 namespace {
@@ -21,6 +28,14 @@ constexpr int kCopyErrors = 1;
 constexpr int kAborted = 2;
 constexpr int kUsage = 64;
 constexpr int kLogNotWritten = 74;
+
+#ifdef _WIN32
+using TSystemFileSystem = TWin32FileSystem;
+bool StandardErrorIsTerminal() { return _isatty(_fileno(stderr)) != 0; }
+#else
+using TSystemFileSystem = TPosixFileSystem;
+bool StandardErrorIsTerminal() { return isatty(STDERR_FILENO) != 0; }
+#endif
 
 // Protocol lines on stdout as they are written, the progress bar moved aside.
 class TConsoleProtocol : public TProtocolListener {
@@ -65,7 +80,10 @@ int Sortlx(const std::vector<std::string>& args) {
     return kFinished;
   }
 
-  TPosixFileSystem file_system;
+  TSystemFileSystem file_system;
+#ifdef _WIN32
+  if (!line.drives.empty()) return UsageError("--drive: on Windows the drives are the system's own");
+#else
   for (const TDriveMapping& drive : line.drives) {
     std::error_code ignored;
     if (!std::filesystem::is_directory(drive.host_directory, ignored)) {
@@ -74,6 +92,7 @@ int Sortlx(const std::vector<std::string>& args) {
     }
     file_system.MapDrive(drive.letter, drive.host_directory);
   }
+#endif
   const auto report = WindowsForm(file_system, line.report);
   const auto destination = WindowsForm(file_system, line.destination);
   std::optional<std::string> log;
@@ -88,7 +107,7 @@ int Sortlx(const std::vector<std::string>& args) {
 
   TProtocol protocol(file_system);
   std::optional<TTerminalProgress> bar;
-  if (isatty(STDERR_FILENO)) bar.emplace(std::cerr);
+  if (StandardErrorIsTerminal()) bar.emplace(std::cerr);
   TConsoleProtocol console(protocol, bar ? &*bar : nullptr);
   if (!line.quiet) protocol.AddListener(console);
   TSilentProgress no_bar;

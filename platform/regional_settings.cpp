@@ -1,8 +1,5 @@
 #include "platform/regional_settings.h"
 
-#include <langinfo.h>
-#include <locale.h>
-
 #include <algorithm>
 
 namespace sortilex {
@@ -99,16 +96,26 @@ TRegionalSettings RegionalSettingsFromLocale(std::string_view date_format,
   return settings;
 }
 
-TRegionalSettings UserRegionalSettings() {
-  locale_t locale = newlocale(LC_TIME_MASK, "", static_cast<locale_t>(0));
-  if (locale == static_cast<locale_t>(0)) {
-    locale = newlocale(LC_TIME_MASK, "C", static_cast<locale_t>(0));
+TRegionalSettings RegionalSettingsFromWindows(std::string_view short_date,
+                                              std::string_view time_format,
+                                              std::string_view am_text, std::string_view pm_text) {
+  TRegionalSettings settings;
+  settings.short_date_pattern = short_date;
+  const std::size_t hour = time_format.find_first_of("Hh");
+  if (hour != std::string_view::npos) {
+    const char letter = time_format[hour];
+    const std::size_t hour_end = time_format.find_first_not_of(letter, hour);
+    settings.hour_leading_zero = hour_end != std::string_view::npos && hour_end - hour >= 2;
+    settings.twelve_hour = letter == 'h';
+    const std::size_t minute = time_format.find('m', hour);
+    if (hour_end != std::string_view::npos && minute != std::string_view::npos) {
+      settings.time_separator = time_format.substr(hour_end, minute - hour_end);
+    }
+    const std::size_t am_pm = time_format.find('t');
+    settings.am_pm_before_time = am_pm != std::string_view::npos && am_pm < hour;
   }
-  TRegionalSettings settings = RegionalSettingsFromLocale(
-      nl_langinfo_l(D_FMT, locale), nl_langinfo_l(T_FMT, locale),
-      nl_langinfo_l(T_FMT_AMPM, locale), nl_langinfo_l(AM_STR, locale),
-      nl_langinfo_l(PM_STR, locale));
-  freelocale(locale);
+  settings.am_text = am_text;
+  settings.pm_text = pm_text;
   return settings;
 }
 

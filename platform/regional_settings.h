@@ -26,7 +26,15 @@ TRegionalSettings RegionalSettingsFromLocale(std::string_view date_format,
                                              std::string_view am_text,
                                              std::string_view pm_text);
 
-// The settings of the user's LC_TIME locale, as the environment names it.
+// Settings derived from Windows' own pictures: the short date ("dd.MM.yyyy")
+// and the time format ("H:mm:ss", "h:mm:ss tt", "tt hh:mm:ss") with its
+// AM and PM texts.
+TRegionalSettings RegionalSettingsFromWindows(std::string_view short_date,
+                                              std::string_view time_format,
+                                              std::string_view am_text, std::string_view pm_text);
+
+// The settings of the user: the LC_TIME locale that the environment names,
+// or on Windows the user's regional settings.
 TRegionalSettings UserRegionalSettings();
 
 }  // namespace sortilex

@@ -1,5 +1,6 @@
 #include "protocol/protocol.h"
 
+#include <algorithm>
 #include <new>
 
 #include "filesys/in_out_error.h"
@@ -35,12 +36,16 @@ void TProtocol::Clear() { ReplaceLines({}); }
 void TProtocol::Append(std::string_view line) {
   if (lines_.size() >= capacity_) throw EFailure("Unable to insert a line");
   const std::size_t index = lines_.size();
-  for (TProtocolListener* listener : listeners_) listener->LineAboutToBeAppended(index);
+  // Everything that can fail comes before the listeners hear of the line.
+  std::string added;
   try {
-    lines_.emplace_back(line.substr(0, line.find('\0')));
+    added.assign(line.substr(0, line.find('\0')));
+    if (index == lines_.capacity()) lines_.reserve(std::max<std::size_t>(16, 2 * index));
   } catch (const std::bad_alloc&) {
     throw EFailure("Unable to insert a line");
   }
+  for (TProtocolListener* listener : listeners_) listener->LineAboutToBeAppended(index);
+  lines_.push_back(std::move(added));
   for (TProtocolListener* listener : listeners_) listener->LineAppended(index);
 }
 

@@ -1,7 +1,9 @@
 // Reports that are not what they claim, and the two failures a run passes
 // on to its caller instead of writing them into the protocol.
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/resource.h>
+#endif
 
 #include <fstream>
 
@@ -38,14 +40,14 @@ std::string Garbage(std::size_t size) {
 
 TEST_F(BadReportTest, BinaryFileIsNoReport) {
   MakeFile("x.exe", Garbage(1 << 20));
-  EXPECT_EQ(Run("C:\\x.exe", "C:\\d"),
+  EXPECT_EQ(Run("T:\\x.exe", "T:\\d"),
             Headed({"Logfile doesn`t match any of supported antiviruses.", " ",
                     "--- Program aborted ---"}));
 }
 
 TEST_F(BadReportTest, BinaryBehindAHeaderRunsToItsSummary) {
   MakeFile("x.rep", "   AVP32 Scan\r\n" + Garbage(1 << 20));
-  const auto lines = Run("C:\\x.rep", "C:\\d");
+  const auto lines = Run("T:\\x.rep", "T:\\d");
   EXPECT_EQ(Tail(lines, 3), SummaryTail(0, 0, 0, 0));
 }
 
@@ -58,35 +60,37 @@ TEST_F(BadReportTest, HundredMegabytesWithoutCrAreOneLine) {
     const std::string piece(1 << 20, 'x');
     for (std::size_t written = 0; written < size; written += piece.size()) out << piece;
   }
-  const auto lines = Run("C:\\big.rep", "C:\\d");
+  const auto lines = Run("T:\\big.rep", "T:\\d");
   EXPECT_EQ(lines[5], "Analyzis of logfile in progress.");
   EXPECT_EQ(progress_.max_value, 0);  // the names phase: no records
   EXPECT_EQ(std::find(progress_.calls.begin(), progress_.calls.end(), "M 1") -
                 progress_.calls.begin(),
             1);  // one line loaded
   EXPECT_EQ(Tail(lines, 3), SummaryTail(0, 0, 0, 0));
+#ifndef _WIN32  // the peak is read where the system keeps it
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
   // The report is held once, with little beside it.
   EXPECT_LT(static_cast<std::size_t>(usage.ru_maxrss) * 1024, 2 * size);
+#endif
 }
 
 TEST_F(BadReportTest, NulBytesStayInLinesAndCtrlZEndsTheText) {
   MakeFile("c/a.com", "a");
   MakeFile("r.rep", "   AVP32 Scan\r\n"
                                 "\0\0\0\0\r\n"
-                                "C:\\c\\a.com\0junk\tinfected: V\r\n"
-                                "C:\\c\\a.com\tinfected: V\0x\r\n"
+                                "T:\\c\\a.com\0junk\tinfected: V\r\n"
+                                "T:\\c\\a.com\tinfected: V\0x\r\n"
                                 "\x1A"
-                                "C:\\c\\a.com\tinfected: After\r\n"s);
-  const auto lines = Run("C:\\r.rep", "C:\\d", {true, true, true});
+                                "T:\\c\\a.com\tinfected: After\r\n"s);
+  const auto lines = Run("T:\\r.rep", "T:\\d", {true, true, true});
   // A path with a NUL names no file, whatever stands before the NUL; the
   // protocol keeps each line's part before its NUL.
   EXPECT_EQ(std::vector<std::string>(lines.begin() + 9, lines.end() - 8),
-            (std::vector<std::string>{"Directory \"V", "File \"C:\\c\\a.com",
-                                      "Error during copying \"C:\\c\\a.com\" -> \"C:\\d\\V\\V",
+            (std::vector<std::string>{"Directory \"V", "File \"T:\\c\\a.com",
+                                      "Error during copying \"T:\\c\\a.com\" -> \"T:\\d\\V\\V",
                                       " ", "Deleting original files.", " ",
-                                      "Error deleting file \"C:\\c\\a.com"}));
+                                      "Error deleting file \"T:\\c\\a.com"}));
   // Nothing was stored, so nothing was deleted: the NUL did not shorten a path.
   EXPECT_EQ(ReadHostFile(Host("c/a.com")), "a");
   EXPECT_EQ(counters_.Errors, 1);
@@ -98,12 +102,12 @@ TEST_F(BadReportTest, ReadFailureWhileLoadingIsPassedOnAfterTheRunEnds) {
                                                        {5, "File access denied"}};
   for (const auto& [code, message] : cases) {
     SCOPED_TRACE(message);
-    MakeFile("r.rep", "Virus scanning report\r\nC:\\a  Infection: X\r\n");
+    MakeFile("r.rep", "Virus scanning report\r\nT:\\a  Infection: X\r\n");
     faulty_.ClearFaults();
     faulty_.FailOn(Op::Read, code, "r.rep", 1);  // recognition reads first
     host_.calls.clear();
-    EXPECT_EQ(Run("C:\\r.rep", "C:\\d"),
-              Headed({"Sorting started - antivirus F-Prot.", "Opening log \"C:\\r.rep\"."}));
+    EXPECT_EQ(Run("T:\\r.rep", "T:\\d"),
+              Headed({"Sorting started - antivirus F-Prot.", "Opening log \"T:\\r.rep\"."}));
     EXPECT_EQ(failure_, message);
     EXPECT_EQ(host_.calls, (std::vector<std::string>{"start off", "start on", "show protocol"}));
     EXPECT_EQ(progress_.calls.back(), "P 0");
@@ -114,7 +118,7 @@ TEST_F(BadReportTest, ReadFailureWhileLoadingIsPassedOnAfterTheRunEnds) {
 TEST_F(BadReportTest, ProtocolThatTakesNoMoreLinesEndsTheRun) {
   MakeFile("r.rep", "Virus scanning report\r\n");
   TProtocol small(real_, 4);
-  TSortingRun run("Sortilex 0.70 Lite", "C:\\r.rep", "C:\\d", {}, small, progress_, host_,
+  TSortingRun run("Sortilex 0.70 Lite", "T:\\r.rep", "T:\\d", {}, small, progress_, host_,
                   TRunPlatform{real_, clock_, TRegionalSettings{}, random_});
   try {
     run.Execute();

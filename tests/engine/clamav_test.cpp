@@ -43,9 +43,11 @@ TEST_F(ClamAVTest, RecognisesClamscanOutputAndLogAfterTheOlderScanners) {
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.bytes));
     MakeFile("r.log", c.bytes);
-    const TReportRecognition got = RecognizeReport(real_, "C:\\r.log");
+    const TReportRecognition got = RecognizeReport(real_, "T:\\r.log");
     EXPECT_EQ(got.outcome, c.outcome);
-    if (c.outcome == TRecognition::Recognised) EXPECT_EQ(got.kind, c.kind);
+    if (c.outcome == TRecognition::Recognised) {
+      EXPECT_EQ(got.kind, c.kind);
+    }
   }
 }
 
@@ -79,30 +81,37 @@ TEST(ClamAVRecords, EveryLineEndingInFoundIsOneRecord) {
 
 TEST(ClamAVRecords, OlderReportsWithLineFeedsAloneStayOneLine) {
   const std::string report =
-      "   AVP32 Scan\r\nC:\\a.com\tinfected: A\nC:\\b.com\tinfected: B\n";
+      "   AVP32 Scan\r\nT:\\a.com\tinfected: A\nT:\\b.com\tinfected: B\n";
   // The LF belongs to the line: the first name runs on into the next "line".
   EXPECT_EQ(ExtractFrom(report, TScannerKind::skAvp32),
-            (Records{{"C:\\a.com", "A\nC:\\b.com\tinfected: B\n"},
-                     {"C:\\a.com\tinfected: A\nC:\\b.com", "B\n"}}));
+            (Records{{"T:\\a.com", "A\nT:\\b.com\tinfected: B\n"},
+                     {"T:\\a.com\tinfected: A\nT:\\b.com", "B\n"}}));
   TReportLines lines;
-  lines.Assign("   AVP32 Scan\nC:\\a.com\tinfected: A\n");
+  lines.Assign("   AVP32 Scan\nT:\\a.com\tinfected: A\n");
   EXPECT_EQ(lines.Count(), 1u);
 }
 
 TEST_F(ClamAVTest, HostPathsBecomeWindowsPathsOnTheDrives) {
   MakeFile("scans/report.log", "");
   TInfectionTable table;
-  table.Add(Host("coll/a.exe").string(), "A");
+  table.Add(Host("coll/a.exe").make_preferred().string(), "A");
   table.Add("coll/b.exe", "B");
   table.Add("../up.exe", "C");
   table.Add("D:\\kept.exe", "D");
-  table.Add("/nowhere/on/any/drive", "E");
   table.Add("", "F");
-  ResolveClamAVPaths(table, real_, "C:\\scans\\report.log");
-  EXPECT_EQ(table.Paths, (std::vector<std::string>{"C:\\coll\\a.exe", "C:\\scans\\coll\\b.exe",
-                                                   "C:\\up.exe", "D:\\kept.exe",
-                                                   "/nowhere/on/any/drive", ""}));
+  ResolveClamAVPaths(table, real_, "T:\\scans\\report.log");
+  EXPECT_EQ(table.Paths, (std::vector<std::string>{"T:\\coll\\a.exe", "T:\\scans\\coll\\b.exe",
+                                                   "T:\\up.exe", "D:\\kept.exe", ""}));
 }
+
+#ifndef _WIN32  // on Windows every path lies on a drive
+TEST_F(ClamAVTest, PathOnNoDriveStaysAsTheReportWroteIt) {
+  TInfectionTable table;
+  table.Add("/nowhere/on/any/drive", "E");
+  ResolveClamAVPaths(table, real_, "T:\\report.log");
+  EXPECT_EQ(table.Paths[0], "/nowhere/on/any/drive");
+}
+#endif
 
 }  // namespace
 }  // namespace sortilex::testing

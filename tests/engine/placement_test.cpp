@@ -1,7 +1,6 @@
 // Placing files: duplicates, moving, failed copies and reports that try to
 // reach outside the destination.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <set>
 
@@ -25,8 +24,8 @@ class PlacementTest : public RunFixture {
   // Every path below the temporary root, as "dir/file".
   std::set<std::string> Tree() {
     std::set<std::string> paths;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(temp_.path())) {
-      paths.insert(std::filesystem::relative(entry.path(), temp_.path()).string());
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(drive_.Root())) {
+      paths.insert(std::filesystem::relative(entry.path(), drive_.Root()).generic_string());
     }
     return paths;
   }
@@ -35,10 +34,10 @@ class PlacementTest : public RunFixture {
 TEST_F(PlacementTest, DuplicatesAreKeptUnderADrawnNameOrDropped) {
   MakeFile("x/VIRUS.COM", "new");
   MakeFile("VIRUSES/W/Win32.Foo/VIRUS.COM", "old");
-  MakeFile("r.rep", "   AVP32 Scan\r\nC:\\x\\VIRUS.COM\tinfected: Win32.Foo\r\n");
+  MakeFile("r.rep", "   AVP32 Scan\r\nT:\\x\\VIRUS.COM\tinfected: Win32.Foo\r\n");
 
-  EXPECT_EQ(Body(Run("C:\\r.rep", "C:\\VIRUSES")),
-            (std::vector<std::string>{"File \"C:\\VIRUSES\\W\\Win32.Foo\\VIRUS.COM\" already "
+  EXPECT_EQ(Body(Run("T:\\r.rep", "T:\\VIRUSES")),
+            (std::vector<std::string>{"File \"T:\\VIRUSES\\W\\Win32.Foo\\VIRUS.COM\" already "
                                       "exists -> duplicate name is \"4711-VIRUS.COM\"."}));
   EXPECT_EQ(ReadHostFile(Host("VIRUSES/W/Win32.Foo/4711-VIRUS.COM")), "new");
   EXPECT_EQ(ReadHostFile(Host("VIRUSES/W/Win32.Foo/VIRUS.COM")), "old");
@@ -47,16 +46,16 @@ TEST_F(PlacementTest, DuplicatesAreKeptUnderADrawnNameOrDropped) {
   EXPECT_EQ(random_.bounds, std::vector<std::uint32_t>{999999});
   EXPECT_EQ(random_.seeds, 1);
 
-  chmod(Host("x/VIRUS.COM").c_str(), 0444);
-  EXPECT_EQ(Body(Run("C:\\r.rep", "C:\\VIRUSES", {false, false, true})),
+  MakeReadOnly(Host("x/VIRUS.COM"));
+  EXPECT_EQ(Body(Run("T:\\r.rep", "T:\\VIRUSES", {false, false, true})),
             (std::vector<std::string>{
-                "File \"C:\\VIRUSES\\W\\Win32.Foo\\VIRUS.COM\" already exist - deleting duplicate."}));
+                "File \"T:\\VIRUSES\\W\\Win32.Foo\\VIRUS.COM\" already exist - deleting duplicate."}));
   EXPECT_EQ(counters_.Duplicates, 1);
   EXPECT_EQ(counters_.NewFiles, 0);
   // A dropped duplicate is not touched: it keeps its read-only attribute.
-  struct stat st {};
-  stat(Host("x/VIRUS.COM").c_str(), &st);
-  EXPECT_EQ(st.st_mode & 0777, 0444u);
+  EXPECT_EQ(std::filesystem::status(Host("x/VIRUS.COM")).permissions() &
+                std::filesystem::perms::owner_write,
+            std::filesystem::perms::none);
 }
 
 TEST_F(PlacementTest, TakenDuplicateNamesAreDrawnAgainAndNeverOverwritten) {
@@ -64,11 +63,11 @@ TEST_F(PlacementTest, TakenDuplicateNamesAreDrawnAgainAndNeverOverwritten) {
   MakeFile("d/V/Vir/V.COM", "first");
   MakeFile("d/V/Vir/4711-V.COM", "second");
   std::filesystem::create_directories(Host("d/V/Vir/0-V.COM"));  // a directory takes a name too
-  MakeFile("r.rep", "   AVP32 Scan\r\nC:\\x\\V.COM\tinfected: Vir\r\n");
+  MakeFile("r.rep", "   AVP32 Scan\r\nT:\\x\\V.COM\tinfected: Vir\r\n");
   random_.draws = {4711, 0, 42};
 
-  EXPECT_EQ(Body(Run("C:\\r.rep", "C:\\d")),
-            (std::vector<std::string>{"File \"C:\\d\\V\\Vir\\V.COM\" already exists -> "
+  EXPECT_EQ(Body(Run("T:\\r.rep", "T:\\d")),
+            (std::vector<std::string>{"File \"T:\\d\\V\\Vir\\V.COM\" already exists -> "
                                       "duplicate name is \"42-V.COM\"."}));
   EXPECT_EQ(ReadHostFile(Host("d/V/Vir/4711-V.COM")), "second");
   EXPECT_EQ(ReadHostFile(Host("d/V/Vir/42-V.COM")), "new");
@@ -78,13 +77,13 @@ TEST_F(PlacementTest, DuplicateWithoutAFreeNameFailsWithoutTouchingTheTree) {
   MakeFile("x/V.COM", "new");
   MakeFile("d/V/Vir/V.COM", "first");
   MakeFile("d/V/Vir/7-V.COM", "taken");
-  MakeFile("r.rep", "   AVP32 Scan\r\nC:\\x\\V.COM\tinfected: Vir\r\n");
+  MakeFile("r.rep", "   AVP32 Scan\r\nT:\\x\\V.COM\tinfected: Vir\r\n");
   random_.draws = {7};
 
-  EXPECT_EQ(Body(Run("C:\\r.rep", "C:\\d", {true, true, true})),
+  EXPECT_EQ(Body(Run("T:\\r.rep", "T:\\d", {true, true, true})),
             (std::vector<std::string>{
-                "File \"C:\\d\\V\\Vir\\V.COM\" already exists -> duplicate name is \"7-V.COM\".",
-                "Error during copying \"C:\\x\\V.COM\" -> \"C:\\d\\V\\Vir\\7-V.COM\".", " ",
+                "File \"T:\\d\\V\\Vir\\V.COM\" already exists -> duplicate name is \"7-V.COM\".",
+                "Error during copying \"T:\\x\\V.COM\" -> \"T:\\d\\V\\Vir\\7-V.COM\".", " ",
                 "Deleting original files.", " "}));
   EXPECT_EQ(ReadHostFile(Host("d/V/Vir/7-V.COM")), "taken");
   EXPECT_TRUE(std::filesystem::exists(Host("x/V.COM")));  // spared
@@ -99,22 +98,22 @@ TEST_F(PlacementTest, MovingDeletesOriginalsButSparesThoseThatWouldLoseTheSample
   MakeFile("d/I/In/in.com", "already sorted");
   MakeFile("r.rep",
            "   AVP32 Scan\r\n"
-           "C:\\c\\ok.com\tinfected: Ok\r\n"
-           "C:\\c\\fail.com\tinfected: Fail\r\n"
-           "C:\\c\\shared.zip/a\tinfected: Sa\r\n"
-           "C:\\c\\shared.zip/b\tinfected: Sb\r\n"
-           "C:\\c\\gone.com\tinfected: Gone\r\n"
-           "C:\\d\\I\\In\\in.com\tinfected: In\r\n");
+           "T:\\c\\ok.com\tinfected: Ok\r\n"
+           "T:\\c\\fail.com\tinfected: Fail\r\n"
+           "T:\\c\\shared.zip/a\tinfected: Sa\r\n"
+           "T:\\c\\shared.zip/b\tinfected: Sb\r\n"
+           "T:\\c\\gone.com\tinfected: Gone\r\n"
+           "T:\\d\\I\\In\\in.com\tinfected: In\r\n");
   faulty_.FailOn(Op::Write, 112, "fail.com");
 
-  EXPECT_EQ(Body(Run("C:\\r.rep", "C:\\d", {true, false, true})),
+  EXPECT_EQ(Body(Run("T:\\r.rep", "T:\\d", {true, false, true})),
             (std::vector<std::string>{
-                "Error during copying \"C:\\c\\fail.com\" -> \"C:\\d\\F\\Fail\\fail.com\".",
-                "File \"C:\\c\\gone.com\" doesn`t exists on disk.",
-                "File \"C:\\d\\I\\In\\in.com\" already exist - deleting duplicate.", " ",
+                "Error during copying \"T:\\c\\fail.com\" -> \"T:\\d\\F\\Fail\\fail.com\".",
+                "File \"T:\\c\\gone.com\" doesn`t exists on disk.",
+                "File \"T:\\d\\I\\In\\in.com\" already exist - deleting duplicate.", " ",
                 "Deleting original files.", " ",
-                "Error deleting file \"C:\\c\\shared.zip\".",
-                "Error deleting file \"C:\\c\\gone.com\"."}));
+                "Error deleting file \"T:\\c\\shared.zip\".",
+                "Error deleting file \"T:\\c\\gone.com\"."}));
   EXPECT_FALSE(std::filesystem::exists(Host("c/ok.com")));
   EXPECT_FALSE(std::filesystem::exists(Host("c/shared.zip")));
   EXPECT_EQ(ReadHostFile(Host("c/fail.com")), "fail");        // its copy failed
@@ -129,9 +128,9 @@ TEST_F(PlacementTest, MovingDeletesOriginalsButSparesThoseThatWouldLoseTheSample
 
 TEST_F(PlacementTest, ReadOnlyOriginalsAreClearedBeforeCopyingSoTheyCanBeMoved) {
   MakeFile("c/ro.com", "ro");
-  chmod(Host("c/ro.com").c_str(), 0444);
-  MakeFile("r.rep", "   AVP32 Scan\r\nC:\\c\\ro.com\tinfected: R\r\n");
-  Run("C:\\r.rep", "C:\\d", {true, true, true});
+  MakeReadOnly(Host("c/ro.com"));
+  MakeFile("r.rep", "   AVP32 Scan\r\nT:\\c\\ro.com\tinfected: R\r\n");
+  Run("T:\\r.rep", "T:\\d", {true, true, true});
   EXPECT_EQ(ReadHostFile(Host("d/R/R/ro.com")), "ro");
   EXPECT_FALSE(std::filesystem::exists(Host("c/ro.com")));
 }
@@ -154,15 +153,16 @@ TEST_F(PlacementTest, EveryFailureDuringACopyRemovesThePartialTarget) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
+    real_.ChangeDirectory("T:\\");  // Windows removes no directory that is current
     std::filesystem::remove_all(Host("d"));
     MakeFile("c/big.bin", std::string(5000, 'b'));
-    MakeFile("r.rep", "   AVP32 Scan\r\nC:\\c\\big.bin\tinfected: Big\r\n");
+    MakeFile("r.rep", "   AVP32 Scan\r\nT:\\c\\big.bin\tinfected: Big\r\n");
     faulty_.ClearFaults();
     faulty_.FailOn(c.operation, 1117, c.path_part, c.skip);
 
-    EXPECT_EQ(Body(Run("C:\\r.rep", "C:\\d", {true, true, true})),
+    EXPECT_EQ(Body(Run("T:\\r.rep", "T:\\d", {true, true, true})),
               (std::vector<std::string>{
-                  "Error during copying \"C:\\c\\big.bin\" -> \"C:\\d\\B\\Big\\big.bin\".", " ",
+                  "Error during copying \"T:\\c\\big.bin\" -> \"T:\\d\\B\\Big\\big.bin\".", " ",
                   "Deleting original files.", " "}));
     EXPECT_EQ(counters_.Errors, 1);
     EXPECT_EQ(counters_.NewFiles, 0);
@@ -179,10 +179,10 @@ TEST_F(PlacementTest, CopiesFilesOfEveryBlockSizeWhole) {
     std::string bytes(size, '\0');
     for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>(i * 7 + size);
     MakeFile("c/f" + std::to_string(size), bytes);
-    report += "C:\\c\\f" + std::to_string(size) + "\tinfected: F\r\n";
+    report += "T:\\c\\f" + std::to_string(size) + "\tinfected: F\r\n";
   }
   MakeFile("r.rep", report);
-  Run("C:\\r.rep", "C:\\d");
+  Run("T:\\r.rep", "T:\\d");
   for (std::size_t size : sizes) {
     const std::string name = "f" + std::to_string(size);
     EXPECT_EQ(ReadHostFile(Host("d/F/F/" + name)), ReadHostFile(Host("c/" + name))) << name;
@@ -200,16 +200,16 @@ TEST_F(PlacementTest, AHostileReportCannotReachOutsideTheDestination) {
   // forge any virus name and any base name.
   MakeFile("r.rep",
            "   AVP32 Scan\r\n"
-           "C:\\coll\\evil.com\tinfected: ..\\..\\keep\r\n"
-           "C:\\coll\\evil.com\tinfected: ..\r\n"
-           "C:\\coll\\evil.com\tinfected: .\r\n"
-           "C:\\coll\\evil.com\tinfected: ../../keep\r\n"
-           "C:\\coll\\evil.com\tinfected: C:\\keep\r\n"
-           "C:\\coll\\dot\\.\tinfected: Dot\r\n"
-           "C:\\coll\\dot\\..\tinfected: Dot\r\n");
+           "T:\\coll\\evil.com\tinfected: ..\\..\\keep\r\n"
+           "T:\\coll\\evil.com\tinfected: ..\r\n"
+           "T:\\coll\\evil.com\tinfected: .\r\n"
+           "T:\\coll\\evil.com\tinfected: ../../keep\r\n"
+           "T:\\coll\\evil.com\tinfected: T:\\keep\r\n"
+           "T:\\coll\\dot\\.\tinfected: Dot\r\n"
+           "T:\\coll\\dot\\..\tinfected: Dot\r\n");
   const auto before = Tree();
 
-  const auto lines = Run("C:\\r.rep", "C:\\d", {true, true, true});
+  const auto lines = Run("T:\\r.rep", "T:\\d", {true, true, true});
 
   std::set<std::string> added;
   for (const auto& path : Tree()) {
@@ -222,11 +222,11 @@ TEST_F(PlacementTest, AHostileReportCannotReachOutsideTheDestination) {
   EXPECT_EQ(ReadHostFile(Host("keep/victim.txt")), "precious");
   EXPECT_TRUE(added.contains("d/-/--/evil.com"));
   EXPECT_TRUE(added.contains("d/-/-/evil.com"));
-  EXPECT_TRUE(added.contains("d/C/C--keep/evil.com"));
+  EXPECT_TRUE(added.contains("d/T/T--keep/evil.com"));
   // The original behind "dot\." was never stored, so moving spares it.
   EXPECT_EQ(ReadHostFile(Host("coll/dot")), "dot");
   EXPECT_TRUE(std::find(lines.begin(), lines.end(),
-                        "File \"C:\\coll\\dot\\.\" doesn`t exists on disk.") != lines.end());
+                        "File \"T:\\coll\\dot\\.\" doesn`t exists on disk.") != lines.end());
 }
 
 }  // namespace

@@ -31,19 +31,21 @@ TEST_F(ReportTest, RecognisesTheScannerByTheFirstLine) {
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.bytes));
     MakeFile("r.log", c.bytes);
-    const TReportRecognition got = RecognizeReport(real_, "C:\\r.log");
+    const TReportRecognition got = RecognizeReport(real_, "T:\\r.log");
     EXPECT_EQ(got.outcome, c.outcome);
-    if (c.outcome == TRecognition::Recognised) EXPECT_EQ(got.kind, c.kind);
+    if (c.outcome == TRecognition::Recognised) {
+      EXPECT_EQ(got.kind, c.kind);
+    }
   }
   std::filesystem::create_directory(Host("dir.log"));
-  EXPECT_EQ(RecognizeReport(real_, "C:\\dir.log").outcome, TRecognition::NoFile);
-  EXPECT_EQ(RecognizeReport(real_, "C:\\none.log").outcome, TRecognition::NoFile);
+  EXPECT_EQ(RecognizeReport(real_, "T:\\dir.log").outcome, TRecognition::NoFile);
+  EXPECT_EQ(RecognizeReport(real_, "T:\\none.log").outcome, TRecognition::NoFile);
 }
 
 TEST_F(ReportTest, ReportThatCannotBeOpenedIsNotRecognised) {
   MakeFile("r.log", "Virus scanning report\r\n");
   faulty_.FailOn(TFaultyFileSystem::TOperation::Open, 32, "r.log");
-  EXPECT_EQ(RecognizeReport(faulty_, "C:\\r.log").outcome, TRecognition::NotRecognised);
+  EXPECT_EQ(RecognizeReport(faulty_, "T:\\r.log").outcome, TRecognition::NotRecognised);
 }
 
 TEST(ReportLines, SplitAtCrOnlyAndEndAtCtrlZ) {
@@ -92,26 +94,26 @@ TEST(ExtractRecords, FindsEveryMarkerOfTheKind) {
   const auto avp = TScannerKind::skAvp32;
   const auto fprot = TScannerKind::skFProt;
   const TCase cases[] = {
-      {avp, "C:\\a\\b.com\tinfected: Abc.123", {{"C:\\a\\b.com", "Abc.123"}}},
-      {avp, "C:\\a\\b.com\tdetected: Abc.123", {{"C:\\a\\b.com", "Abc.123"}}},
-      {avp, "C:\\a.zip/x/y.com\tinfected: Abc", {{"C:\\a.zip", "Abc"}}},
+      {avp, "T:\\a\\b.com\tinfected: Abc.123", {{"T:\\a\\b.com", "Abc.123"}}},
+      {avp, "T:\\a\\b.com\tdetected: Abc.123", {{"T:\\a\\b.com", "Abc.123"}}},
+      {avp, "T:\\a.zip/x/y.com\tinfected: Abc", {{"T:\\a.zip", "Abc"}}},
       {avp, "/x.com\tinfected: Abc", {{"", "Abc"}}},
       {avp, "\tinfected: Abc", {{"", "Abc"}}},
-      {avp, "C:\\a.com\tinfected:", {{"C:\\a.com", ""}}},
-      {avp, "C:\\a.com\tinfected:X", {{"C:\\a.com", ""}}},
-      {avp, "C:\\a.com\tinfected:XY", {{"C:\\a.com", "Y"}}},
-      {avp, "C:\\a.com infected: Abc", {}},
-      {avp, "C:\\a.com\tInfected: Abc", {}},
-      {avp, "C:\\a.com\tinfected", {}},
-      {avp, "C:\\a.com  Infection: Abc", {}},
+      {avp, "T:\\a.com\tinfected:", {{"T:\\a.com", ""}}},
+      {avp, "T:\\a.com\tinfected:X", {{"T:\\a.com", ""}}},
+      {avp, "T:\\a.com\tinfected:XY", {{"T:\\a.com", "Y"}}},
+      {avp, "T:\\a.com infected: Abc", {}},
+      {avp, "T:\\a.com\tInfected: Abc", {}},
+      {avp, "T:\\a.com\tinfected", {}},
+      {avp, "T:\\a.com  Infection: Abc", {}},
       {avp, "a\tinfected: X\tdetected: Y", {{"a", "X\tdetected: Y"}, {"a\tinfected: X", "Y"}}},
-      {avp, "C:\\a.com\tinfected: Abc  ", {{"C:\\a.com", "Abc  "}}},
-      {fprot, "C:\\A.COM  Infection: Abc", {{"C:\\A.COM", "Abc"}}},
-      {fprot, "C:\\A.COM Infection: Abc", {{"C:\\A.CO", "Abc"}}},
-      {fprot, "C:\\A.ZIP->(B.COM)  Infection: Abc", {{"C:\\A.ZIP", "Abc"}}},
+      {avp, "T:\\a.com\tinfected: Abc  ", {{"T:\\a.com", "Abc  "}}},
+      {fprot, "T:\\A.COM  Infection: Abc", {{"T:\\A.COM", "Abc"}}},
+      {fprot, "T:\\A.COM Infection: Abc", {{"T:\\A.CO", "Abc"}}},
+      {fprot, "T:\\A.ZIP->(B.COM)  Infection: Abc", {{"T:\\A.ZIP", "Abc"}}},
       {fprot, "Infection: Abc", {{"", "Abc"}}},
-      {fprot, "C:\\A.COM  infection: Abc", {}},
-      {fprot, "C:\\a.com\tinfected: Abc", {}},
+      {fprot, "T:\\A.COM  infection: Abc", {}},
+      {fprot, "T:\\a.com\tinfected: Abc", {}},
       {fprot, "x  Infection: A  Infection: B", {{"x", "A  Infection: B"}, {"x  Infection: A", "B"}}},
   };
   for (const auto& c : cases) {
@@ -129,7 +131,7 @@ TEST(ExtractRecords, FindsEveryMarkerOfTheKind) {
 
 TEST(ExtractRecords, SetsProgressToEveryLineNumber) {
   TReportLines lines;
-  lines.Assign("   AVP32 Scan\r\nC:\\a.com\tinfected: A\r\nclean\r\n");
+  lines.Assign("   AVP32 Scan\r\nT:\\a.com\tinfected: A\r\nclean\r\n");
   TInfectionTable table;
   TRecordingProgress progress;
   ExtractRecords(lines, TScannerKind::skAvp32, table, progress);
@@ -157,7 +159,7 @@ TEST(MakeDirectoryNames, ReplacesWhatANameCannotHoldOrWouldLeadAway) {
       {".hidden", ".hidden"},
   };
   TInfectionTable table;
-  for (const auto& c : cases) table.Add("C:\\x", c.first);
+  for (const auto& c : cases) table.Add("T:\\x", c.first);
   TRecordingProgress progress;
   MakeDirectoryNames(table, progress);
   for (std::size_t i = 0; i < std::size(cases); ++i) {

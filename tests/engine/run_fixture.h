@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "engine/sorting_run.h"
-#include "filesys/posix_file_system.h"
 #include "tests/support/faulty_file_system.h"
 #include "tests/support/temp_directory.h"
+#include "tests/support/test_drive.h"
 
 namespace sortilex::testing {
 
@@ -67,20 +67,15 @@ inline const std::vector<std::string> kHeader = {
 inline const std::vector<std::string> kSummaryBanner = {" ", "---", "Sorting finished !", "---",
                                                         " "};
 
-// A drive C: on a fresh temporary directory, and everything a run needs
-// around it. The file system can be told to fail through `faulty`.
+// The empty drive T:, and everything a run needs around it. The file system
+// can be told to fail through `faulty_`.
 class RunFixture : public ::testing::Test {
  protected:
-  RunFixture() {
-    real_.MapDrive('C', temp_.path().string());
-    real_.ChangeDirectory("C:\\");
-  }
-
   // Writes a host file below the drive's root ("coll/a.com").
   void MakeFile(const std::string& relative, const std::string& bytes) {
-    WriteHostFile(temp_ / relative, bytes);
+    WriteHostFile(drive_.Host(relative), bytes);
   }
-  std::filesystem::path Host(const std::string& relative) const { return temp_ / relative; }
+  std::filesystem::path Host(const std::string& relative) const { return drive_.Host(relative); }
 
   // Runs once with the given inputs; a failure passed on by Execute is kept.
   std::vector<std::string> Run(const std::string& report, const std::string& destination,
@@ -103,8 +98,8 @@ class RunFixture : public ::testing::Test {
     return lines;
   }
 
-  TTempDirectory temp_;
-  TPosixFileSystem real_{TPosixFileSystem::TDriveTable{}};
+  TTestDrive drive_;
+  TFileSystem& real_ = drive_.FileSystem();
   TFaultyFileSystem faulty_{real_};
   TProtocol protocol_{real_};
   TRecordingProgress progress_;

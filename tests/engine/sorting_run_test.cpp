@@ -29,33 +29,43 @@ TEST_F(SortingRunTest, SortsAnAvp32ReportIntoLetterDirectories) {
   MakeFile("coll/b.exe", "B");
   MakeFile("coll/report.txt",
            "   AVP32 Scan report\r\n"
-           "C:\\coll\\clean.txt\tok\r\n"
-           "C:\\coll\\a.com\tinfected: Win32.Foo\r\n"
-           "C:\\coll\\arch.zip/inner/x.com\tdetected: Trojan/Bar  \r\n"
-           "C:\\coll\\b.exe\tinfected: W32:Baz?\r\n"
-           "C:\\coll\\gone.com\tinfected: Win32.Foo\r\n"
-           "C:\\coll\\a.com\tinfected: Win32.Foo\r\n");
+           "T:\\coll\\clean.txt\tok\r\n"
+           "T:\\coll\\a.com\tinfected: Win32.Foo\r\n"
+           "T:\\coll\\arch.zip/inner/x.com\tdetected: Trojan/Bar  \r\n"
+           "T:\\coll\\b.exe\tinfected: W32:Baz?\r\n"
+           "T:\\coll\\gone.com\tinfected: Win32.Foo\r\n"
+           "T:\\coll\\a.com\tinfected: Win32.Foo\r\n");
 
-  const auto lines = Run("C:\\coll\\report.txt", "C:\\VIRUSES");
+  const auto lines = Run("T:\\coll\\report.txt", "T:\\VIRUSES");
 
-  EXPECT_EQ(lines, Join(Headed({"Sorting started - antivirus Avp 32.",
-                                "Opening log \"C:\\coll\\report.txt\".",
-                                "Analyzis of logfile in progress.",
-                                "Directory \"C:\\VIRUSES\\\" was created.",
-                                "Creating directories coresponded to virus names.", " ",
-                                "File \"C:\\coll\\gone.com\" doesn`t exists on disk.",
-                                "File \"C:\\VIRUSES\\W\\Win32.Foo\\a.com\" already exists -> "
-                                "duplicate name is \"4711-a.com\"."}),
-                        Summary("4 = 3009", 1, 0)));
+  // The one difference between the platforms: Windows drops the trailing
+  // blanks of the directory it creates, and then finds no directory under
+  // the name with them when the file is copied.
+#ifdef _WIN32
+  const std::vector<std::string> trailing_blanks = {
+      "Error during copying \"T:\\coll\\arch.zip\" -> \"T:\\VIRUSES\\T\\Trojan-Bar  \\arch.zip\"."};
+  const std::vector<std::string> summary = Summary("3 = 9", 1, 1);
+#else
+  const std::vector<std::string> trailing_blanks = {};
+  const std::vector<std::string> summary = Summary("4 = 3009", 1, 0);
+  EXPECT_EQ(ReadHostFile(Host("VIRUSES/T/Trojan-Bar  /arch.zip")), std::string(3000, 'z'));
+#endif
+  EXPECT_EQ(lines, Join(Join(Headed({"Sorting started - antivirus Avp 32.",
+                                     "Opening log \"T:\\coll\\report.txt\".",
+                                     "Analyzis of logfile in progress.",
+                                     "Directory \"T:\\VIRUSES\\\" was created.",
+                                     "Creating directories coresponded to virus names.", " "}),
+                             trailing_blanks),
+                        Join({"File \"T:\\coll\\gone.com\" doesn`t exists on disk.",
+                              "File \"T:\\VIRUSES\\W\\Win32.Foo\\a.com\" already exists -> "
+                              "duplicate name is \"4711-a.com\"."},
+                             summary)));
   EXPECT_EQ(ReadHostFile(Host("VIRUSES/W/Win32.Foo/a.com")), "AAAA");
   EXPECT_EQ(ReadHostFile(Host("VIRUSES/W/Win32.Foo/4711-a.com")), "AAAA");
-  EXPECT_EQ(ReadHostFile(Host("VIRUSES/T/Trojan-Bar  /arch.zip")), std::string(3000, 'z'));
   EXPECT_EQ(ReadHostFile(Host("VIRUSES/W/W32-Baz-/b.exe")), "B");
-  EXPECT_EQ(counters_.NewFiles, 4);
-  EXPECT_EQ(counters_.BytesCopied, 3009);
   // Copies leave the originals where they were.
   EXPECT_TRUE(std::filesystem::exists(Host("coll/a.com")));
-  EXPECT_EQ(real_.CurrentDirectory(), "C:\\VIRUSES");
+  EXPECT_EQ(real_.CurrentDirectory(), "T:\\VIRUSES");
   EXPECT_EQ(host_.calls, (std::vector<std::string>{"start off", "start on", "show protocol"}));
 }
 
@@ -66,20 +76,20 @@ TEST_F(SortingRunTest, SortsAnFProtReportFlat) {
   MakeFile("COLL/REPORT.LOG",
            "Virus scanning report  -  14. December 2024 9:05\r\n"
            "\r\n"
-           "C:\\COLL\\A.COM  Infection: Abc\r\n"
-           "C:\\COLL\\ARCH.ZIP->(B.COM)  Infection: Def/G\r\n"
-           "C:\\COLL\\ONE.COM Infection: Xyz\r\n"
+           "T:\\COLL\\A.COM  Infection: Abc\r\n"
+           "T:\\COLL\\ARCH.ZIP->(B.COM)  Infection: Def/G\r\n"
+           "T:\\COLL\\ONE.COM Infection: Xyz\r\n"
            "Results of virus scanning:\r\n");
   std::filesystem::create_directories(Host("V"));
 
-  const auto lines = Run("C:\\COLL\\REPORT.LOG", "C:\\V\\", {false, true, false});
+  const auto lines = Run("T:\\COLL\\REPORT.LOG", "T:\\V\\", {false, true, false});
 
   EXPECT_EQ(lines, Join(Headed({"Sorting started - antivirus F-Prot.",
-                                "Opening log \"C:\\COLL\\REPORT.LOG\".",
+                                "Opening log \"T:\\COLL\\REPORT.LOG\".",
                                 "Analyzis of logfile in progress.",
-                                "Directory \"C:\\V\\\" was created.",
+                                "Directory \"T:\\V\\\" was created.",
                                 "Creating directories coresponded to virus names.", " ",
-                                "File \"C:\\COLL\\ONE.CO\" doesn`t exists on disk."}),
+                                "File \"T:\\COLL\\ONE.CO\" doesn`t exists on disk."}),
                         Summary("2 = 4", 0, 0)));
   EXPECT_EQ(ReadHostFile(Host("V/Abc/A.COM")), "a");
   EXPECT_EQ(ReadHostFile(Host("V/Def-G/ARCH.ZIP")), "zip");
@@ -88,10 +98,10 @@ TEST_F(SortingRunTest, SortsAnFProtReportFlat) {
 
 TEST_F(SortingRunTest, ReportWithoutRecordsStillMakesTheDestination) {
   MakeFile("r.rep", "   AVP32 Scan\r\n");
-  const auto lines = Run("C:\\r.rep", "C:\\dest", {true, true, true});
-  EXPECT_EQ(lines, Join(Headed({"Sorting started - antivirus Avp 32.", "Opening log \"C:\\r.rep\".",
+  const auto lines = Run("T:\\r.rep", "T:\\dest", {true, true, true});
+  EXPECT_EQ(lines, Join(Headed({"Sorting started - antivirus Avp 32.", "Opening log \"T:\\r.rep\".",
                                 "Analyzis of logfile in progress.",
-                                "Directory \"C:\\dest\\\" was created.",
+                                "Directory \"T:\\dest\\\" was created.",
                                 "Creating directories coresponded to virus names.", " ", " ",
                                 "Deleting original files.", " "}),
                         Summary("0 = 0", 0, 0)));
@@ -102,19 +112,19 @@ TEST_F(SortingRunTest, DirectoriesThatCannotBeMadeAreReportedAndTheRunGoesOn) {
   MakeFile("a.com", "a");
   MakeFile("r.rep",
            "   AVP32 Scan\r\n"
-           "C:\\a.com\tinfected:\r\n"         // empty name
-           "C:\\a.com\tinfected: Bad|Name\r\n"  // "|" can't stand in a name
-           "C:\\a.com\tinfected: 1st\r\n"
-           "C:\\a.com\tinfected: -x\r\n");
-  const auto lines = Run("C:\\r.rep", "C:\\d");
-  EXPECT_EQ(lines, Join(Headed({"Sorting started - antivirus Avp 32.", "Opening log \"C:\\r.rep\".",
-                                "Analyzis of logfile in progress.", "Directory \"C:\\d\\\" was created.",
+           "T:\\a.com\tinfected:\r\n"         // empty name
+           "T:\\a.com\tinfected: Bad|Name\r\n"  // "|" can't stand in a name
+           "T:\\a.com\tinfected: 1st\r\n"
+           "T:\\a.com\tinfected: -x\r\n");
+  const auto lines = Run("T:\\r.rep", "T:\\d");
+  EXPECT_EQ(lines, Join(Headed({"Sorting started - antivirus Avp 32.", "Opening log \"T:\\r.rep\".",
+                                "Analyzis of logfile in progress.", "Directory \"T:\\d\\\" was created.",
                                 "Creating directories coresponded to virus names.", " ",
                                 "Directory \"\" can`t be created.", "Directory \"\" can`t be created.",
                                 "Directory \"Bad|Name\" can`t be created.",
                                 // no virus directory of its own: never stored
-                                "Error during copying \"C:\\a.com\" -> \"C:\\d\\\\\\a.com\".",
-                                "Error during copying \"C:\\a.com\" -> \"C:\\d\\B\\Bad|Name\\a.com\"."}),
+                                "Error during copying \"T:\\a.com\" -> \"T:\\d\\\\\\a.com\".",
+                                "Error during copying \"T:\\a.com\" -> \"T:\\d\\B\\Bad|Name\\a.com\"."}),
                         Summary("2 = 2", 0, 2)));
   EXPECT_TRUE(std::filesystem::exists(Host("d/1/1st/a.com")));
   EXPECT_TRUE(std::filesystem::exists(Host("d/-/-x/a.com")));
@@ -123,12 +133,12 @@ TEST_F(SortingRunTest, DirectoriesThatCannotBeMadeAreReportedAndTheRunGoesOn) {
 
 TEST_F(SortingRunTest, FailedChangeIntoALetterDirectoryIsReported) {
   MakeFile("a.com", "a");
-  MakeFile("r.rep", "   AVP32 Scan\r\nC:\\a.com\tinfected: Foo\r\n");
-  faulty_.FailOn(TFaultyFileSystem::TOperation::ChangeDirectory, 5, "C:\\d\\F");
-  const auto lines = Run("C:\\r.rep", "C:\\d");
+  MakeFile("r.rep", "   AVP32 Scan\r\nT:\\a.com\tinfected: Foo\r\n");
+  faulty_.FailOn(TFaultyFileSystem::TOperation::ChangeDirectory, 5, "T:\\d\\F");
+  const auto lines = Run("T:\\r.rep", "T:\\d");
   EXPECT_EQ(std::vector<std::string>(lines.begin() + 9, lines.begin() + 11),
-            (std::vector<std::string>{"Error occurs while moving to directory \"C:\\d\\F\".",
-                                      "Error during copying \"C:\\a.com\" -> \"C:\\d\\F\\Foo\\a.com\"."}));
+            (std::vector<std::string>{"Error occurs while moving to directory \"T:\\d\\F\".",
+                                      "Error during copying \"T:\\a.com\" -> \"T:\\d\\F\\Foo\\a.com\"."}));
   // The virus directory went into {dest} itself, since that stayed current.
   EXPECT_TRUE(std::filesystem::is_directory(Host("d/Foo")));
   EXPECT_EQ(counters_.Errors, 1);
@@ -139,11 +149,11 @@ TEST_F(SortingRunTest, ProgressFollowsEveryPhase) {
   MakeFile("b.com", "b");
   MakeFile("r.rep",
            "   AVP32 Scan\r\n"
-           "C:\\a.com\tinfected: A\r\n"
-           "C:\\missing.com\tinfected: B\r\n"
-           "C:\\b.com\tinfected: A\r\n"
-           "C:\\a.com\tinfected: A\r\n");
-  Run("C:\\r.rep", "C:\\d", {true, false, true});
+           "T:\\a.com\tinfected: A\r\n"
+           "T:\\missing.com\tinfected: B\r\n"
+           "T:\\b.com\tinfected: A\r\n"
+           "T:\\a.com\tinfected: A\r\n");
+  Run("T:\\r.rep", "T:\\d", {true, false, true});
   EXPECT_EQ(progress_.calls, (std::vector<std::string>{
                                  "P 0", "M 5",                           // loaded
                                  "P 1", "P 2", "P 3", "P 4", "P 5",     // extraction
@@ -157,8 +167,8 @@ TEST_F(SortingRunTest, ProgressFollowsEveryPhase) {
 
 TEST_F(SortingRunTest, RunWithoutMovingSetsProgressButDeletesNothing) {
   MakeFile("a.com", "a");
-  MakeFile("r.rep", "   AVP32 Scan\r\nC:\\a.com\tinfected: A\r\n");
-  Run("C:\\r.rep", "C:\\d");
+  MakeFile("r.rep", "   AVP32 Scan\r\nT:\\a.com\tinfected: A\r\n");
+  Run("T:\\r.rep", "T:\\d");
   const std::vector<std::string> tail(progress_.calls.end() - 3, progress_.calls.end());
   EXPECT_EQ(tail, (std::vector<std::string>{"P 0", "M 1", "P 0"}));
   EXPECT_TRUE(std::filesystem::exists(Host("a.com")));

@@ -21,19 +21,19 @@ TEST_F(ValidationTest, AbortsWithTheFirstFailingStep) {
   };
   const TCase cases[] = {
       {"", "", "Directory and file can`t have the same name."},
-      {"C:\\data\\x", "C:\\data\\x", "Directory and file can`t have the same name."},
-      {"", "C:\\data", "Required information not found."},
-      {"C:\\coll\\avp.rep", "C:\\", "Error in path for directory \"C:\\\"."},
-      {"C:\\coll\\avp.rep", "C:", "Error in path for directory \"C:\"."},
-      {"C:\\coll\\avp.rep", "data\\x", "Error in path for directory \"data\\x\"."},
-      {"C:\\coll\\avp.rep", "C:/data", "Error in path for directory \"C:/data\"."},
-      {"C:\\coll\\avp.rep", "\\\\server\\share", "Error in path for directory \"\\\\server\\share\"."},
-      {"C:\\coll\\none.rep", "C:", "Error in path for directory \"C:\"."},
-      {"C:\\coll\\none.rep", "C:\\out", "Logfile \"C:\\coll\\none.rep\" can`t be opened."},
-      {"C:\\coll\\dir.rep", "C:\\out", "Logfile \"C:\\coll\\dir.rep\" can`t be opened."},
-      {"C:\\coll\\other.rep", "C:\\out", "Logfile doesn`t match any of supported antiviruses."},
-      {"C:\\coll\\empty.rep", "C:\\out", "Logfile doesn`t match any of supported antiviruses."},
-      {"coll\\other.rep", "C:\\out", "Logfile doesn`t match any of supported antiviruses."},
+      {"T:\\data\\x", "T:\\data\\x", "Directory and file can`t have the same name."},
+      {"", "T:\\data", "Required information not found."},
+      {"T:\\coll\\avp.rep", "T:\\", "Error in path for directory \"T:\\\"."},
+      {"T:\\coll\\avp.rep", "C:", "Error in path for directory \"C:\"."},
+      {"T:\\coll\\avp.rep", "data\\x", "Error in path for directory \"data\\x\"."},
+      {"T:\\coll\\avp.rep", "C:/data", "Error in path for directory \"C:/data\"."},
+      {"T:\\coll\\avp.rep", "\\\\server\\share", "Error in path for directory \"\\\\server\\share\"."},
+      {"T:\\coll\\none.rep", "C:", "Error in path for directory \"C:\"."},
+      {"T:\\coll\\none.rep", "T:\\out", "Logfile \"T:\\coll\\none.rep\" can`t be opened."},
+      {"T:\\coll\\dir.rep", "T:\\out", "Logfile \"T:\\coll\\dir.rep\" can`t be opened."},
+      {"T:\\coll\\other.rep", "T:\\out", "Logfile doesn`t match any of supported antiviruses."},
+      {"T:\\coll\\empty.rep", "T:\\out", "Logfile doesn`t match any of supported antiviruses."},
+      {"coll\\other.rep", "T:\\out", "Logfile doesn`t match any of supported antiviruses."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.report + " -> " + c.destination);
@@ -48,12 +48,12 @@ TEST_F(ValidationTest, AbortsWithTheFirstFailingStep) {
   // Nothing on disk was touched, and the current directory stays.
   EXPECT_FALSE(std::filesystem::exists(Host("out")));
   EXPECT_FALSE(std::filesystem::exists(Host("data")));
-  EXPECT_EQ(real_.CurrentDirectory(), "C:\\");
+  EXPECT_EQ(real_.CurrentDirectory(), "T:\\");
 }
 
 TEST_F(ValidationTest, PathsDifferingInCaseAreNotTheSame) {
   MakeFile("Coll", "   AVP32 Scan\r\n");
-  const auto lines = Run("C:\\Coll", "c:\\Coll");
+  const auto lines = Run("T:\\Coll", "c:\\Coll");
   ASSERT_GT(lines.size(), 3u);
   EXPECT_EQ(lines[3], "Sorting started - antivirus Avp 32.");
 }
@@ -61,20 +61,20 @@ TEST_F(ValidationTest, PathsDifferingInCaseAreNotTheSame) {
 TEST_F(ValidationTest, ReportThatVanishesBeforeLoadingAbortsAfterOpeningLine) {
   MakeFile("r.rep", "Virus scanning report\r\n");
   faulty_.FailOn(TFaultyFileSystem::TOperation::Open, 2, "r.rep", 1);  // the second open
-  EXPECT_EQ(Run("C:\\r.rep", "C:\\out"),
-            Headed({"Sorting started - antivirus F-Prot.", "Opening log \"C:\\r.rep\".",
-                    "Logfile \"C:\\r.rep\" can`t be opened.", " ", "--- Program aborted ---"}));
+  EXPECT_EQ(Run("T:\\r.rep", "T:\\out"),
+            Headed({"Sorting started - antivirus F-Prot.", "Opening log \"T:\\r.rep\".",
+                    "Logfile \"T:\\r.rep\" can`t be opened.", " ", "--- Program aborted ---"}));
   EXPECT_FALSE(std::filesystem::exists(Host("out")));
 }
 
 TEST_F(ValidationTest, DestinationThatCannotBeEnteredAbortsTheRun) {
-  MakeFile("r.rep", "Virus scanning report\r\nC:\\a.com  Infection: X\r\n");
-  EXPECT_EQ(Run("C:\\r.rep", "C:\\no\\such\\dest"),
-            Headed({"Sorting started - antivirus F-Prot.", "Opening log \"C:\\r.rep\".",
+  MakeFile("r.rep", "Virus scanning report\r\nT:\\a.com  Infection: X\r\n");
+  EXPECT_EQ(Run("T:\\r.rep", "T:\\no\\such\\dest"),
+            Headed({"Sorting started - antivirus F-Prot.", "Opening log \"T:\\r.rep\".",
                     "Analyzis of logfile in progress.",
-                    "Error occurs while moving to directory \"C:\\no\\such\\dest\\\".", " ",
+                    "Error occurs while moving to directory \"T:\\no\\such\\dest\\\".", " ",
                     "--- Program aborted ---"}));
-  EXPECT_EQ(real_.CurrentDirectory(), "C:\\");
+  EXPECT_EQ(real_.CurrentDirectory(), "T:\\");
 }
 
 }  // namespace

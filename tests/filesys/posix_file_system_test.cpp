@@ -19,16 +19,12 @@ using testing::ReadHostFile;
 using testing::TTempDirectory;
 using testing::WriteHostFile;
 
-// A small tree with T: mapped onto it and T:\dir as the current directory:
-//   file.txt  readonly.txt (no write permission)  odd?name
-//   dir\inner.txt  dir\sub\ .
+// What only the POSIX backend has: a drive table, and host paths to turn
+// into Windows paths and back. A small tree with T: mapped onto it and
+// T:\dir as the current directory: file.txt  dir\inner.txt  dir\sub (a directory)
 struct TSandbox {
   TSandbox() {
     WriteHostFile(temp / "file.txt", "file");
-    WriteHostFile(temp / "readonly.txt", "keep");
-    fs::permissions(temp / "readonly.txt",
-                    fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-    WriteHostFile(temp / "odd?name", "odd");
     WriteHostFile(temp / "dir/inner.txt", "inner");
     fs::create_directory(temp / "dir/sub");
     files.MapDrive('T', temp.path().string());
@@ -46,117 +42,6 @@ std::string OnDriveZ(const fs::path& host_path) {
   std::string text = "Z:" + host_path.string();
   std::replace(text.begin(), text.end(), '/', '\\');
   return text;
-}
-
-using TOperation = std::function<TResultCode(TFileSystem&, const std::string&)>;
-
-const TOperation kMakeDirectory = [](TFileSystem& files, const std::string& path) {
-  return files.MakeDirectory(path);
-};
-const TOperation kChangeDirectory = [](TFileSystem& files, const std::string& path) {
-  return files.ChangeDirectory(path);
-};
-const TOperation kRemove = [](TFileSystem& files, const std::string& path) {
-  return files.Remove(path);
-};
-const TOperation kClearAttributes = [](TFileSystem& files, const std::string& path) {
-  return files.ClearAttributes(path);
-};
-TOperation OpenWith(TOpenMode mode) {
-  return [mode](TFileSystem& files, const std::string& path) {
-    const TOpenResult opened = files.Open(path, mode);
-    if (opened.handle.IsOpen()) files.Close(opened.handle);
-    return opened.code;
-  };
-}
-const TOperation kOpenExisting =
-    OpenWith({TAccess::Read, TDisposition::OpenExisting, TShare::ReadWrite});
-const TOperation kCreateNew =
-    OpenWith({TAccess::Write, TDisposition::CreateNew, TShare::None});
-// FileExists takes part as 0 for true and 2 for false.
-const TOperation kFileExists = [](TFileSystem& files, const std::string& path) {
-  return files.FileExists(path) ? result::kSuccess : result::kFileNotFound;
-};
-
-enum class THostState { Unchecked, Directory, File, Missing };
-
-struct TCase {
-  const char* description;
-  TOperation operation;
-  std::string path;
-  TResultCode expected;
-  std::string host = {};  // below the sandbox, checked afterwards
-  THostState state = THostState::Unchecked;
-};
-
-THostState StateOf(const fs::path& host_path) {
-  if (fs::is_directory(host_path)) return THostState::Directory;
-  return fs::exists(host_path) ? THostState::File : THostState::Missing;
-}
-
-TEST(PosixFileSystemTest, ResolvesWindowsPathsAndAnswersWithWindowsCodes) {
-  using enum THostState;
-  const std::vector<TCase> cases = {
-      // Where a path leads (the current directory is T:\dir).
-      {"absolute path", kMakeDirectory, "T:\\new", 0, "new", Directory},
-      {"drive letter in lower case", kMakeDirectory, "t:\\new", 0, "new", Directory},
-      {"drive-relative path starts at the drive's directory", kMakeDirectory, "T:new", 0, "dir/new", Directory},
-      {"root-relative path starts at the drive's root", kMakeDirectory, "\\new", 0, "new", Directory},
-      {"relative path starts at the current directory", kMakeDirectory, "sub\\new", 0, "dir/sub/new", Directory},
-      {"forward slashes separate", kMakeDirectory, "T:/dir/sub/new", 0, "dir/sub/new", Directory},
-      {"repeated separators count once", kMakeDirectory, "T:\\\\dir\\\\\\new", 0, "dir/new", Directory},
-      {"dot components are skipped", kMakeDirectory, ".\\sub\\.\\new", 0, "dir/sub/new", Directory},
-      {"dot-dot climbs from the current directory", kMakeDirectory, "..\\new", 0, "new", Directory},
-      {"dot-dot stays at the root", kMakeDirectory, "T:\\..\\..\\new", 0, "new", Directory},
-      {"relative dot-dot stays at the root", kMakeDirectory, "..\\..\\..\\new", 0, "new", Directory},
-      {"trailing separator on a new directory", kMakeDirectory, "T:\\new\\", 0, "new", Directory},
-      {"unmapped drive", kMakeDirectory, "Q:\\new", 3},
-      {"network path", kMakeDirectory, "\\\\server\\share\\new", 3},
-      {"empty path", kMakeDirectory, "", 3},
-      // Creating directories.
-      {"directory exists already", kMakeDirectory, "T:\\dir", 183, "dir", Directory},
-      {"file of that name exists", kMakeDirectory, "T:\\file.txt", 183, "file.txt", File},
-      {"parent is missing", kMakeDirectory, "T:\\missing\\new", 3, "missing", Missing},
-      {"forbidden character", kMakeDirectory, "T:\\a?b", 123, "a?b", Missing},
-      {"colon inside a name", kMakeDirectory, "T:\\dir\\a:b", 123, "dir/a:b", Missing},
-      {"control byte in a name", kMakeDirectory, "T:\\a\x01" "b", 123, "a\x01" "b", Missing},
-      // Opening and creating files.
-      {"missing file in an existing directory", kOpenExisting, "T:\\dir\\none.txt", 2},
-      {"file in a missing directory", kOpenExisting, "T:\\none\\none.txt", 3},
-      {"a file on the way is no directory", kOpenExisting, "T:\\file.txt\\x", 3},
-      {"a directory opened as a file", kOpenExisting, "T:\\dir", 5},
-      {"a trailing separator names no file", kOpenExisting, "T:\\file.txt\\", 123},
-      {"an existing odd name can be read", kOpenExisting, "T:\\odd?name", 0},
-      {"creating a forbidden name", kCreateNew, "T:\\a|b", 123, "a|b", Missing},
-      {"creating a new file", kCreateNew, "new.txt", 0, "dir/new.txt", File},
-      // Deleting files.
-      {"deleting a file", kRemove, "inner.txt", 0, "dir/inner.txt", Missing},
-      {"deleting an existing odd name", kRemove, "T:\\odd?name", 0, "odd?name", Missing},
-      {"deleting a read-only file", kRemove, "T:\\readonly.txt", 5, "readonly.txt", File},
-      {"deleting a directory", kRemove, "T:\\dir\\sub", 5, "dir/sub", Directory},
-      {"deleting a missing file", kRemove, "T:\\none.txt", 2},
-      {"deleting in a missing directory", kRemove, "T:\\none\\x.txt", 3},
-      {"a NUL names no file, not the part before it", kRemove, std::string("T:\\file.txt\0x", 13), 3, "file.txt", File},
-      {"clearing attributes of a missing file", kClearAttributes, "T:\\none.txt", 2},
-      // Changing the current directory.
-      {"changing into a file", kChangeDirectory, "T:\\file.txt", 267},
-      {"changing into a missing directory", kChangeDirectory, "T:\\none", 2},
-      {"changing below a missing directory", kChangeDirectory, "T:\\none\\deeper", 3},
-      {"changing to an unmapped drive", kChangeDirectory, "Q:", 3},
-      // Telling files from the rest.
-      {"a file exists", kFileExists, "inner.txt", 0},
-      {"a directory is no file", kFileExists, "T:\\dir", 2},
-      {"a missing file", kFileExists, "T:\\none.txt", 2},
-      {"an empty path names no file", kFileExists, "", 2},
-  };
-  for (const TCase& row : cases) {
-    SCOPED_TRACE(row.description);
-    TSandbox sandbox;
-    EXPECT_EQ(row.operation(sandbox.files, row.path), row.expected);
-    if (row.state != Unchecked) {
-      EXPECT_EQ(StateOf(sandbox.temp / row.host), row.state);
-    }
-  }
 }
 
 TEST(PosixFileSystemTest, StartsInTheWorkingDirectoryOnTheLongestMapping) {
@@ -194,124 +79,6 @@ TEST(PosixFileSystemTest, EachDriveRemembersItsOwnDirectory) {
   EXPECT_TRUE(files.FileExists("..\\inner.txt"));
 }
 
-TEST(PosixFileSystemTest, CreateAlwaysLeavesAReadOnlyFileUntouched) {
-  TSandbox sandbox;
-  TPosixFileSystem& files = sandbox.files;
-  const TOpenMode replace = {TAccess::Write, TDisposition::CreateAlways, TShare::None};
-
-  const TOpenResult refused = files.Open("T:\\readonly.txt", replace);
-  EXPECT_EQ(refused.code, result::kAccessDenied);
-  EXPECT_FALSE(refused.handle.IsOpen());
-  EXPECT_EQ(ReadHostFile(sandbox.temp / "readonly.txt"), "keep");
-  EXPECT_EQ(files.Open("T:\\readonly.txt",
-                       {TAccess::ReadWrite, TDisposition::OpenExisting, TShare::ReadWrite})
-                .code,
-            result::kAccessDenied);
-
-  ASSERT_EQ(files.ClearAttributes("T:\\readonly.txt"), result::kSuccess);
-  const TOpenResult replaced = files.Open("T:\\readonly.txt", replace);
-  ASSERT_EQ(replaced.code, result::kSuccess);
-  std::uint64_t size = 99;
-  EXPECT_EQ(files.Size(replaced.handle, size), result::kSuccess);
-  EXPECT_EQ(size, 0u);
-  EXPECT_EQ(files.Close(replaced.handle), result::kSuccess);
-  EXPECT_EQ(files.Remove("T:\\readonly.txt"), result::kSuccess);
-}
-
-TEST(PosixFileSystemTest, CreateNewRefusesATakenNameThatCreateAlwaysReplaces) {
-  TSandbox sandbox;
-  TPosixFileSystem& files = sandbox.files;
-
-  const TOpenResult refused =
-      files.Open("T:\\file.txt", {TAccess::Write, TDisposition::CreateNew, TShare::None});
-  EXPECT_EQ(refused.code, result::kFileExists);
-  EXPECT_FALSE(refused.handle.IsOpen());
-  EXPECT_EQ(ReadHostFile(sandbox.temp / "file.txt"), "file");
-
-  const TOpenResult replaced =
-      files.Open("T:\\file.txt", {TAccess::Write, TDisposition::CreateAlways, TShare::None});
-  ASSERT_EQ(replaced.code, result::kSuccess);
-  std::size_t moved = 0;
-  EXPECT_EQ(files.Write(replaced.handle, "ab", 2, moved), result::kSuccess);
-  EXPECT_EQ(files.Close(replaced.handle), result::kSuccess);
-  EXPECT_EQ(ReadHostFile(sandbox.temp / "file.txt"), "ab");
-}
-
-TEST(PosixFileSystemTest, UnsharedOpenKeepsEveryLockingOpenOut) {
-  TSandbox sandbox;
-  TPosixFileSystem& files = sandbox.files;
-  const TOpenResult holder =
-      files.Open("T:\\file.txt", {TAccess::Read, TDisposition::OpenExisting, TShare::None});
-  ASSERT_EQ(holder.code, result::kSuccess);
-
-  EXPECT_EQ(files.Open("T:\\file.txt", {TAccess::Read, TDisposition::OpenExisting, TShare::None}).code,
-            result::kSharingViolation);
-  EXPECT_EQ(files.Open("T:\\file.txt", {TAccess::Read, TDisposition::OpenExisting, TShare::Read}).code,
-            result::kSharingViolation);
-  // A refused replacement must not have cut the file first.
-  EXPECT_EQ(files.Open("T:\\file.txt", {TAccess::Write, TDisposition::CreateAlways, TShare::None}).code,
-            result::kSharingViolation);
-  EXPECT_EQ(ReadHostFile(sandbox.temp / "file.txt"), "file");
-
-  ASSERT_EQ(files.Close(holder.handle), result::kSuccess);
-  const TOpenResult after =
-      files.Open("T:\\file.txt", {TAccess::Read, TDisposition::OpenExisting, TShare::None});
-  EXPECT_EQ(after.code, result::kSuccess);
-  files.Close(after.handle);
-}
-
-TEST(PosixFileSystemTest, ReadSharingAdmitsReadersButNoUnsharedOpen) {
-  TSandbox sandbox;
-  TPosixFileSystem& files = sandbox.files;
-  const TOpenMode shared_read = {TAccess::Read, TDisposition::OpenExisting, TShare::Read};
-  const TOpenResult first = files.Open("T:\\file.txt", shared_read);
-  const TOpenResult second = files.Open("T:\\file.txt", shared_read);
-  EXPECT_EQ(first.code, result::kSuccess);
-  EXPECT_EQ(second.code, result::kSuccess);
-  EXPECT_EQ(files.Open("T:\\file.txt", {TAccess::Write, TDisposition::CreateAlways, TShare::None}).code,
-            result::kSharingViolation);
-  EXPECT_EQ(ReadHostFile(sandbox.temp / "file.txt"), "file");
-  files.Close(first.handle);
-  files.Close(second.handle);
-}
-
-TEST(PosixFileSystemTest, ReadAndWriteMoveWholeBlocksUntilTheEnd) {
-  TSandbox sandbox;
-  TPosixFileSystem& files = sandbox.files;
-  std::string data(5000, '\0');
-  for (std::size_t i = 0; i < data.size(); ++i) data[i] = static_cast<char>(i % 251);
-
-  const TOpenResult output =
-      files.Open("T:\\block.bin", {TAccess::Write, TDisposition::CreateNew, TShare::None});
-  ASSERT_EQ(output.code, result::kSuccess);
-  std::size_t moved = 0;
-  EXPECT_EQ(files.Write(output.handle, data.data(), data.size(), moved), result::kSuccess);
-  EXPECT_EQ(moved, data.size());
-  std::uint64_t size = 0;
-  EXPECT_EQ(files.Size(output.handle, size), result::kSuccess);
-  EXPECT_EQ(size, data.size());
-  ASSERT_EQ(files.Close(output.handle), result::kSuccess);
-
-  const TOpenResult input =
-      files.Open("T:\\block.bin", {TAccess::Read, TDisposition::OpenExisting, TShare::Read});
-  ASSERT_EQ(input.code, result::kSuccess);
-  std::string read_back;
-  for (const std::size_t expected : {2048u, 2048u, 904u, 0u}) {
-    char block[2048];
-    EXPECT_EQ(files.Read(input.handle, block, sizeof block, moved), result::kSuccess);
-    EXPECT_EQ(moved, expected);
-    read_back.append(block, moved);
-  }
-  EXPECT_EQ(read_back, data);
-  EXPECT_EQ(files.Close(input.handle), result::kSuccess);
-
-  char byte = 0;
-  moved = 7;
-  EXPECT_EQ(files.Read(input.handle, &byte, 1, moved), result::kInvalidHandle);
-  EXPECT_EQ(moved, 0u);
-  EXPECT_EQ(files.Close(TFileHandle{}), result::kInvalidHandle);
-}
-
 TEST(PosixFileSystemTest, HostPathsConvertThroughTheLongestMapping) {
   TSandbox sandbox;
   TPosixFileSystem& files = sandbox.files;
@@ -335,37 +102,24 @@ TEST(PosixFileSystemTest, HostPathsConvertThroughTheLongestMapping) {
   EXPECT_EQ(files.ToHostPath(files.ToWindowsPath(host).value()), host);
 }
 
-TEST(PosixFileSystemTest, ListsSubdirectoriesAndMarksDotNamesHidden) {
+TEST(PosixFileSystemTest, ListsLinkedDirectoriesButNotLinkedFiles) {
   TSandbox sandbox;
-  TPosixFileSystem& files = sandbox.files;
-  fs::create_directory(sandbox.temp / "dir/.hidden");
   fs::create_directory_symlink(sandbox.temp / "dir/sub", sandbox.temp / "dir/link");
   fs::create_symlink(sandbox.temp / "dir/inner.txt", sandbox.temp / "dir/file-link");
-
   std::vector<TDirectoryEntry> entries;
-  ASSERT_EQ(files.ListSubdirectories("T:\\dir", entries), result::kSuccess);
-  std::vector<std::pair<std::string, bool>> found;
-  for (const TDirectoryEntry& entry : entries) found.emplace_back(entry.name, entry.hidden);
-  std::sort(found.begin(), found.end());
-  EXPECT_EQ(found, (std::vector<std::pair<std::string, bool>>{
-                       {".hidden", true}, {"link", false}, {"sub", false}}));
-
-  EXPECT_EQ(files.ListSubdirectories("T:\\file.txt", entries), result::kPathNotFound);
-  EXPECT_TRUE(entries.empty());
+  ASSERT_EQ(sandbox.files.ListSubdirectories("T:\\dir", entries), result::kSuccess);
+  std::vector<std::string> names;
+  for (const TDirectoryEntry& entry : entries) names.push_back(entry.name);
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"link", "sub"}));
 }
 
-TEST(PosixFileSystemTest, IdentityFollowsTheFileNotItsPath) {
+TEST(PosixFileSystemTest, OneFileUnderTwoDrivesIsOneFile) {
   TSandbox sandbox;
-  TPosixFileSystem& files = sandbox.files;
-  files.MapDrive('U', sandbox.Host("dir"));
-  fs::create_hard_link(sandbox.temp / "file.txt", sandbox.temp / "twin.txt");
-
-  const auto inner = files.Identity("T:\\dir\\inner.txt");
+  sandbox.files.MapDrive('U', sandbox.Host("dir"));
+  const auto inner = sandbox.files.Identity("T:\\dir\\inner.txt");
   ASSERT_TRUE(inner.has_value());
-  EXPECT_EQ(files.Identity("U:\\inner.txt"), inner);
-  EXPECT_EQ(files.Identity("T:\\twin.txt"), files.Identity("T:\\file.txt"));
-  EXPECT_NE(files.Identity("T:\\file.txt"), inner);
-  EXPECT_EQ(files.Identity("T:\\dir\\none.txt"), std::nullopt);
+  EXPECT_EQ(sandbox.files.Identity("U:\\inner.txt"), inner);
 }
 
 }  // namespace

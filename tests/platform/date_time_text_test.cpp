@@ -1,7 +1,7 @@
 #include "platform/date_time_text.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
+#include <cstdlib>
 
 #include "platform/regional_settings.h"
 
@@ -40,6 +40,12 @@ TEST(HeaderDateTime, FormatsTheRegionalPictures) {
        morning, "14.12.2024", "09:05:03"},
       {"day without zero and two-digit year", RegionalSettingsFromLocale("%e/%m/%y", "%k:%M:%S", "", "", ""),
        evening, "7/03/24", "21:05:03"},
+      {"Windows pictures, 12 hours", RegionalSettingsFromWindows("M/d/yyyy", "h:mm:ss tt", "AM", "PM"),
+       evening, "3/7/2024", "9:05:03 PM"},
+      {"Windows pictures, 24 hours with zero", RegionalSettingsFromWindows("dd.MM.yyyy", "HH:mm:ss", "", ""),
+       morning, "14.12.2024", "09:05:03"},
+      {"Windows pictures, AM/PM first", RegionalSettingsFromWindows("yyyy-MM-dd", "tt hh.mm.ss", "AM", "PM"),
+       evening, "2024-03-07", "PM 09.05.03"},
       {"letters in the date are kept as text",
        RegionalSettingsFromLocale("%Y year %m", "%H:%M:%S", "", "", ""), morning, "2024 year 12",
        "09:05:03"},
@@ -51,6 +57,7 @@ TEST(HeaderDateTime, FormatsTheRegionalPictures) {
   }
 }
 
+#ifndef _WIN32  // Windows has no LC_TIME: its settings are the user's own
 TEST(HeaderDateTime, ReadsTheLocaleThatTheEnvironmentNames) {
   const char* old = getenv("LC_ALL");
   const std::string saved = old ? old : "";
@@ -62,6 +69,7 @@ TEST(HeaderDateTime, ReadsTheLocaleThatTheEnvironmentNames) {
   EXPECT_EQ(FormatShortDate(settings.short_date_pattern, time), "12/14/24");
   EXPECT_EQ(FormatTime(settings, time), "09:05:03");
 }
+#endif
 
 }  // namespace
 }  // namespace sortilex

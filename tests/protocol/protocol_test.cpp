@@ -1,29 +1,26 @@
 #include "protocol/protocol.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
+
+#include <functional>
 
 #include "filesys/in_out_error.h"
-#include "filesys/posix_file_system.h"
 #include "tests/support/faulty_file_system.h"
 #include "tests/support/temp_directory.h"
+#include "tests/support/test_drive.h"
 
 namespace sortilex {
 namespace {
 
 using testing::ReadHostFile;
 using testing::TFaultyFileSystem;
-using testing::TTempDirectory;
+using testing::MakeReadOnly;
+using testing::TTestDrive;
 using testing::WriteHostFile;
 using Op = TFaultyFileSystem::TOperation;
 
 class ProtocolTest : public ::testing::Test {
  protected:
-  ProtocolTest() {
-    file_system_.MapDrive('T', temp_.path().string());
-    file_system_.ChangeDirectory("T:\\");
-  }
-
   std::string FailureOf(const std::function<void()>& action) {
     try {
       action();
@@ -33,8 +30,8 @@ class ProtocolTest : public ::testing::Test {
     return "no failure";
   }
 
-  TTempDirectory temp_;
-  TPosixFileSystem file_system_;
+  TTestDrive drive_;
+  TFileSystem& file_system_ = drive_.FileSystem();
   TProtocol protocol_{file_system_};
 };
 
@@ -43,7 +40,7 @@ TEST_F(ProtocolTest, SaveWritesEveryLineWithCrLf) {
   protocol_.Append("");
   protocol_.Append(" ");
   protocol_.Save("T:\\out.log");
-  EXPECT_EQ(ReadHostFile(temp_ / "out.log"), std::string("a\r\n\r\n \r\n"));
+  EXPECT_EQ(ReadHostFile(drive_.Host("out.log")), std::string("a\r\n\r\n \r\n"));
 }
 
 TEST_F(ProtocolTest, AppendKeepsOnlyThePartBeforeNul) {
@@ -53,24 +50,24 @@ TEST_F(ProtocolTest, AppendKeepsOnlyThePartBeforeNul) {
 }
 
 TEST_F(ProtocolTest, SaveOfAnEmptyProtocolEmptiesTheFile) {
-  WriteHostFile(temp_ / "SORTLX.LOG", "old content");
+  WriteHostFile(drive_.Host("SORTLX.LOG"), "old content");
   protocol_.Save("SORTLX.LOG");  // relative: the current directory
-  EXPECT_EQ(ReadHostFile(temp_ / "SORTLX.LOG"), "");
+  EXPECT_EQ(ReadHostFile(drive_.Host("SORTLX.LOG")), "");
 }
 
 TEST_F(ProtocolTest, SaveOverALongerFileLeavesNothingOfIt) {
-  WriteHostFile(temp_ / "x.log", std::string(5000, 'z'));
+  WriteHostFile(drive_.Host("x.log"), std::string(5000, 'z'));
   protocol_.Append("short");
   protocol_.Save("T:\\x.log");
-  EXPECT_EQ(ReadHostFile(temp_ / "x.log"), "short\r\n");
+  EXPECT_EQ(ReadHostFile(drive_.Host("x.log")), "short\r\n");
 }
 
 TEST_F(ProtocolTest, SaveToAReadOnlyFileFailsAndLeavesItUnchanged) {
-  WriteHostFile(temp_ / "SORTLX.LOG", "keep me");
-  chmod((temp_ / "SORTLX.LOG").c_str(), 0444);
+  WriteHostFile(drive_.Host("SORTLX.LOG"), "keep me");
+  MakeReadOnly(drive_.Host("SORTLX.LOG"));
   protocol_.Append("new");
   EXPECT_EQ(FailureOf([&] { protocol_.Save("SORTLX.LOG"); }), "Cannot create file SORTLX.LOG");
-  EXPECT_EQ(ReadHostFile(temp_ / "SORTLX.LOG"), "keep me");
+  EXPECT_EQ(ReadHostFile(drive_.Host("SORTLX.LOG")), "keep me");
 }
 
 TEST_F(ProtocolTest, SaveThatCannotWriteEverythingIsAStreamWriteError) {
@@ -99,7 +96,7 @@ TEST_F(ProtocolTest, LoadSplitsAtCrLfCrLfAndStopsAtNul) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.bytes));
-    WriteHostFile(temp_ / "in.txt", c.bytes);
+    WriteHostFile(drive_.Host("in.txt"), c.bytes);
     protocol_.Append("run line");
     protocol_.Load("T:\\in.txt");
     EXPECT_EQ(protocol_.Lines(), c.lines);
@@ -114,7 +111,7 @@ TEST_F(ProtocolTest, LoadOfAMissingFileKeepsTheLines) {
 }
 
 TEST_F(ProtocolTest, LoadThatFailsWhileReadingKeepsTheLines) {
-  WriteHostFile(temp_ / "manual.txt", std::string(200000, 'h'));
+  WriteHostFile(drive_.Host("manual.txt"), std::string(200000, 'h'));
   TFaultyFileSystem faulty(file_system_);
   faulty.FailOn(Op::Read, 1117, "manual", 1);  // the second block fails
   TProtocol protocol(faulty);
@@ -124,10 +121,10 @@ TEST_F(ProtocolTest, LoadThatFailsWhileReadingKeepsTheLines) {
 }
 
 TEST_F(ProtocolTest, LoadThenSaveWritesTheLoadedLinesWithCrLf) {
-  WriteHostFile(temp_ / "manual.txt", "Help\nline two\rend");
+  WriteHostFile(drive_.Host("manual.txt"), "Help\nline two\rend");
   protocol_.Load("T:\\manual.txt");
   protocol_.Save("T:\\SORTLX.LOG");
-  EXPECT_EQ(ReadHostFile(temp_ / "SORTLX.LOG"), "Help\r\nline two\r\nend\r\n");
+  EXPECT_EQ(ReadHostFile(drive_.Host("SORTLX.LOG")), "Help\r\nline two\r\nend\r\n");
 }
 
 TEST_F(ProtocolTest, AppendBeyondTheCapacityFailsAndKeepsEarlierLines) {
@@ -157,7 +154,7 @@ class TRecordingListener : public TProtocolListener {
 };
 
 TEST_F(ProtocolTest, ListenersAreToldBeforeAndAfterEveryChange) {
-  WriteHostFile(temp_ / "manual.txt", "h1\r\nh2\r\n");
+  WriteHostFile(drive_.Host("manual.txt"), "h1\r\nh2\r\n");
   TRecordingListener listener(protocol_);
   protocol_.AddListener(listener);
   protocol_.Append("a");

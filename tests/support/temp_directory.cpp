@@ -1,6 +1,6 @@
 #include "tests/support/temp_directory.h"
 
-#include <cstdlib>
+#include <random>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
@@ -9,23 +9,36 @@
 namespace sortilex::testing {
 
 TTempDirectory::TTempDirectory() {
-  std::string pattern =
-      (std::filesystem::temp_directory_path() / "sortilex-test-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) {
-    throw std::runtime_error("cannot create a temporary directory");
+  std::random_device random;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    path_ = std::filesystem::temp_directory_path() /
+            ("sortilex-test-" + std::to_string(random()));
+    if (std::filesystem::create_directory(path_)) return;
   }
-  path_ = pattern;
+  throw std::runtime_error("cannot create a temporary directory");
 }
 
-TTempDirectory::~TTempDirectory() {
+TTempDirectory::~TTempDirectory() { RemoveAll(path_); }
+
+void RemoveAll(const std::filesystem::path& path) {
   std::error_code ignored;
   // Give back write permission first, so read-only leftovers go too.
-  for (auto it = std::filesystem::recursive_directory_iterator(path_, ignored);
+  std::filesystem::permissions(path, std::filesystem::perms::owner_all,
+                               std::filesystem::perm_options::add, ignored);
+  for (auto it = std::filesystem::recursive_directory_iterator(path, ignored);
        it != std::filesystem::recursive_directory_iterator(); it.increment(ignored)) {
     std::filesystem::permissions(it->path(), std::filesystem::perms::owner_all,
                                  std::filesystem::perm_options::add, ignored);
   }
-  std::filesystem::remove_all(path_, ignored);
+  std::filesystem::remove_all(path, ignored);
+}
+
+void MakeReadOnly(const std::filesystem::path& file) {
+  std::filesystem::permissions(file,
+                               std::filesystem::perms::owner_write |
+                                   std::filesystem::perms::group_write |
+                                   std::filesystem::perms::others_write,
+                               std::filesystem::perm_options::remove);
 }
 
 void WriteHostFile(const std::filesystem::path& file, const std::string& bytes) {

@@ -24,6 +24,12 @@ class TTempDirectory {
   std::filesystem::path path_;
 };
 
+// Removes a file or directory with everything in it, read-only files included.
+void RemoveAll(const std::filesystem::path& path);
+
+// Takes away every write permission: on Windows, the read-only attribute.
+void MakeReadOnly(const std::filesystem::path& file);
+
 // Writes `bytes` to a host file, creating its directories.
 void WriteHostFile(const std::filesystem::path& file, const std::string& bytes);
 // The whole content of a host file.

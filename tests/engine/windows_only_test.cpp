@@ -1,0 +1,78 @@
+// What only the real Windows file system does: sharing that other programs
+// can't ignore, read-only attributes, and names that differ in case alone.
+#include <gtest/gtest.h>
+
+#include "tests/engine/run_fixture.h"
+
+namespace sortilex::testing {
+namespace {
+
+class WindowsOnlyTest : public RunFixture {};
+
+TEST_F(WindowsOnlyTest, ARunMeetsWhatTheWindowsFileSystemKeeps) {
+  struct TCase {
+    const char* what;
+    std::function<void()> prepare;
+    std::string report;
+    TSortSwitches switches;
+    std::vector<std::string> tail;  // the run's last protocol lines
+  };
+  TOpenResult holder;
+  const TCase cases[] = {
+      {"a report held open without sharing can't be read",
+       [&] {
+         MakeFile("held.rep", "   AVP32 Scan\r\n");
+         holder = real_.Open("T:\\held.rep", {TAccess::Read, TDisposition::OpenExisting, TShare::None});
+         ASSERT_EQ(holder.code, result::kSuccess);
+         EXPECT_EQ(real_.Open("T:\\held.rep",
+                              {TAccess::Read, TDisposition::OpenExisting, TShare::ReadWrite})
+                       .code,
+                   result::kSharingViolation);
+       },
+       "T:\\held.rep",
+       {},
+       {"Logfile doesn`t match any of supported antiviruses.", " ", "--- Program aborted ---"}},
+      {"a read-only original that is dropped as a duplicate can't be deleted",
+       [&] {
+         MakeFile("c/ro.com", "ro");
+         MakeFile("d/R/R/ro.com", "sorted");
+         MakeReadOnly(Host("c/ro.com"));
+         MakeFile("ro.rep", "   AVP32 Scan\r\nT:\\c\\ro.com\tinfected: R\r\n");
+       },
+       "T:\\ro.rep",
+       {true, false, true},
+       {"Error deleting file \"T:\\c\\ro.com\".", " ", "---", "Sorting finished !", "---", " ",
+        "New files: 0 = 0 B.", "Duplicates: 1.", "Errors: 0."}},
+      {"W32.A and w32.B share one letter directory",
+       [&] {
+         MakeFile("c/a.exe", "a");
+         MakeFile("c/b.exe", "b");
+         MakeFile("case.rep",
+                  "   AVP32 Scan\r\nT:\\c\\a.exe\tinfected: W32.A\r\nT:\\c\\b.exe\tinfected: w32.B\r\n");
+       },
+       "T:\\case.rep",
+       {},
+       {"New files: 2 = 2 B.", "Duplicates: 0.", "Errors: 0."}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.prepare();
+    const auto lines = Run(c.report, "T:\\d", c.switches);
+    ASSERT_GE(lines.size(), c.tail.size());
+    EXPECT_EQ(std::vector<std::string>(lines.end() - c.tail.size(), lines.end()), c.tail);
+    real_.ChangeDirectory("T:\\");
+  }
+  real_.Close(holder.handle);
+  EXPECT_EQ(real_.Remove("T:\\c\\ro.com"), result::kAccessDenied);
+  EXPECT_EQ(ReadHostFile(Host("c/ro.com")), "ro");
+  std::size_t letters = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(Host("d"))) {
+    letters += entry.path().filename() == "W" || entry.path().filename() == "w";
+  }
+  EXPECT_EQ(letters, 1u);
+  EXPECT_EQ(ReadHostFile(Host("d/W/W32.A/a.exe")), "a");
+  EXPECT_EQ(ReadHostFile(Host("d/w/w32.B/b.exe")), "b");
+}
+
+}  // namespace
+}  // namespace sortilex::testing
