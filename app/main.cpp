@@ -1,6 +1,6 @@
 #include <QApplication>
 
-#include "filesys/posix_file_system.h"
+#include "filesys/system_file_system.h"
 #include "platform/date_time_text.h"
 #include "platform/random_generator.h"
 #include "protocol/protocol.h"
@@ -11,7 +11,7 @@
 int main(int argc, char* argv[]) {
   QApplication application(argc, argv);
 
-  sortilex::TPosixFileSystem file_system;
+  sortilex::TSystemFileSystem file_system;
   sortilex::TProtocol protocol(file_system);
   sortilex::TSystemClock clock;
   sortilex::TTimeSeededRandom random;

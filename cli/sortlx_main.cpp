@@ -9,14 +9,11 @@
 #include "engine/silent_sinks.h"
 #include "engine/sorting_run.h"
 #include "filesys/in_out_error.h"
+#include "filesys/system_file_system.h"
 #ifdef _WIN32
 #include <io.h>
-
-#include "filesys/win32_file_system.h"
 #else
 #include <unistd.h>
-
-#include "filesys/posix_file_system.h"
 #endif
 
 namespace sortilex {
@@ -30,10 +27,8 @@ constexpr int kUsage = 64;
 constexpr int kLogNotWritten = 74;
 
 #ifdef _WIN32
-using TSystemFileSystem = TWin32FileSystem;
 bool StandardErrorIsTerminal() { return _isatty(_fileno(stderr)) != 0; }
 #else
-using TSystemFileSystem = TPosixFileSystem;
 bool StandardErrorIsTerminal() { return isatty(STDERR_FILENO) != 0; }
 #endif
 
