@@ -1,4 +1,4 @@
-// ClamAV reports: recognition, their own line ends, records and paths.
+// ClamAV reports: their own line ends, their records and their host paths.
 #include <gtest/gtest.h>
 
 #include "tests/engine/run_fixture.h"
@@ -20,36 +20,6 @@ Records ExtractFrom(const std::string& text, TScannerKind kind) {
 }
 
 class ClamAVTest : public RunFixture {};
-
-TEST_F(ClamAVTest, RecognisesClamscanOutputAndLogAfterTheOlderScanners) {
-  struct TCase {
-    std::string bytes;
-    TRecognition outcome;
-    TScannerKind kind;
-  };
-  const TCase cases[] = {
-      {"/srv/a.exe: Eicar-Signature FOUND\n/srv/b: OK\n", TRecognition::Recognised, TScannerKind::skClamAV},
-      {"/srv/b: OK\r\n", TRecognition::Recognised, TScannerKind::skClamAV},
-      {"\n--------------------------------------\n\n/srv/a: X FOUND\n", TRecognition::Recognised, TScannerKind::skClamAV},
-      {"\r\n-----\r\n", TRecognition::Recognised, TScannerKind::skClamAV},
-      {"/srv/empty: Empty file\n/srv/a: X FOUND\n", TRecognition::NotRecognised, TScannerKind::skClamAV},
-      {"\n\n-----\n", TRecognition::NotRecognised, TScannerKind::skClamAV},
-      {"\n--x--\n", TRecognition::NotRecognised, TScannerKind::skClamAV},
-      {"/srv/a: OK and more\n", TRecognition::NotRecognised, TScannerKind::skClamAV},
-      // The older scanners are tested first, so nothing they took changes kind.
-      {"Virus scanning report: OK\r\n", TRecognition::Recognised, TScannerKind::skFProt},
-      {"   AVP32 Scan FOUND\n", TRecognition::Recognised, TScannerKind::skAvp32},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(::testing::PrintToString(c.bytes));
-    MakeFile("r.log", c.bytes);
-    const TReportRecognition got = RecognizeReport(real_, "T:\\r.log");
-    EXPECT_EQ(got.outcome, c.outcome);
-    if (c.outcome == TRecognition::Recognised) {
-      EXPECT_EQ(got.kind, c.kind);
-    }
-  }
-}
 
 TEST(ClamAVRecords, EveryLineEndingInFoundIsOneRecord) {
   const std::string report =

@@ -27,6 +27,18 @@ TEST_F(ReportTest, RecognisesTheScannerByTheFirstLine) {
       {"   AVP32 Sc\x1A" "an", TRecognition::NotRecognised, TScannerKind::skFProt},
       {"", TRecognition::NotRecognised, TScannerKind::skFProt},
       {"\xff\xfe\x00\x01 binary", TRecognition::NotRecognised, TScannerKind::skFProt},
+      // ClamAV: its output saved to a file, or its --log file.
+      {"/srv/a.exe: Eicar-Signature FOUND\n/srv/b: OK\n", TRecognition::Recognised, TScannerKind::skClamAV},
+      {"/srv/b: OK\r\n", TRecognition::Recognised, TScannerKind::skClamAV},
+      {"\n--------------------------------------\n\n/srv/a: X FOUND\n", TRecognition::Recognised, TScannerKind::skClamAV},
+      {"\r\n-----\r\n", TRecognition::Recognised, TScannerKind::skClamAV},
+      {"/srv/empty: Empty file\n/srv/a: X FOUND\n", TRecognition::NotRecognised, TScannerKind::skClamAV},
+      {"\n\n-----\n", TRecognition::NotRecognised, TScannerKind::skClamAV},
+      {"\n--x--\n", TRecognition::NotRecognised, TScannerKind::skClamAV},
+      {"/srv/a: OK and more\n", TRecognition::NotRecognised, TScannerKind::skClamAV},
+      // The older scanners are tested first, so nothing they took changes kind.
+      {"Virus scanning report: OK\r\n", TRecognition::Recognised, TScannerKind::skFProt},
+      {"   AVP32 Scan FOUND\n", TRecognition::Recognised, TScannerKind::skAvp32},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.bytes));
