@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QFileDialog>
 #include <QGroupBox>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -46,6 +47,7 @@ TForm1::TForm1(TDesktopServices services, QWidget* parent)
     : QWidget(parent, kFixedWindowFlags), services_(services) {
   setObjectName("Form1");
   setWindowTitle("Sortilex 0.70 Lite");
+  setWindowIcon(QIcon(":/art/program_icon.bmp"));
   setFont(WindowFont());
   setFixedSize(393, 170);
   move(150, 150);

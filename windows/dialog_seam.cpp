@@ -1,6 +1,7 @@
 #include "windows/dialog_seam.h"
 
 #include <QFileDialog>
+#include <QInputDialog>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <utility>
@@ -9,6 +10,7 @@ namespace sortilex {
 
 std::optional<std::optional<QString>> TDialogSeam::next_open_file_;
 std::optional<bool> TDialogSeam::next_print_answer_;
+std::optional<std::optional<QString>> TDialogSeam::next_input_;
 std::vector<TDialogSeam::TMessageBox>* TDialogSeam::message_record_ = nullptr;
 
 namespace {
@@ -27,6 +29,8 @@ void TDialogSeam::AnswerNextOpenFile(std::optional<QString> host_path) {
 
 void TDialogSeam::AnswerNextPrintDialog(bool confirm) { next_print_answer_ = confirm; }
 
+void TDialogSeam::AnswerNextInput(std::optional<QString> text) { next_input_ = std::move(text); }
+
 void TDialogSeam::RecordMessageBoxes(std::vector<TMessageBox>* record) {
   message_record_ = record;
 }
@@ -42,6 +46,12 @@ std::optional<QString> TDialogSeam::ExecOpenFileDialog(QFileDialog& dialog) {
 bool TDialogSeam::ExecPrintDialog(QPrintDialog& dialog) {
   if (auto answer = TakeAnswer(next_print_answer_)) return *answer;
   return dialog.exec() == QDialog::Accepted;
+}
+
+std::optional<QString> TDialogSeam::ExecInputDialog(QInputDialog& dialog) {
+  if (auto answer = TakeAnswer(next_input_)) return *answer;
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  return dialog.textValue();
 }
 
 void TDialogSeam::ShowErrorBox(QWidget* parent, const QString& caption, const QString& text) {

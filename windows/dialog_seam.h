@@ -5,6 +5,7 @@
 #include <vector>
 
 class QFileDialog;
+class QInputDialog;
 class QPrintDialog;
 class QWidget;
 
@@ -25,6 +26,8 @@ class TDialogSeam {
   // The next print dialog is confirmed (true) or cancelled (false) with the
   // printer settings it was opened with.
   static void AnswerNextPrintDialog(bool confirm);
+  // The next input dialog is confirmed with this text; empty: it is cancelled.
+  static void AnswerNextInput(std::optional<QString> text);
   // While `record` is set, message boxes are added to it instead of shown.
   static void RecordMessageBoxes(std::vector<TMessageBox>* record);
 
@@ -32,12 +35,15 @@ class TDialogSeam {
   static std::optional<QString> ExecOpenFileDialog(QFileDialog& dialog);
   // True when the user confirmed the dialog.
   static bool ExecPrintDialog(QPrintDialog& dialog);
+  // The confirmed text, or empty when the dialog was left any way but "OK".
+  static std::optional<QString> ExecInputDialog(QInputDialog& dialog);
   // A modal box with the error icon and one OK button.
   static void ShowErrorBox(QWidget* parent, const QString& caption, const QString& text);
 
  private:
   static std::optional<std::optional<QString>> next_open_file_;
   static std::optional<bool> next_print_answer_;
+  static std::optional<std::optional<QString>> next_input_;
   static std::vector<TMessageBox>* message_record_;
 };
 

@@ -21,8 +21,7 @@ T* Placed(T* control, const char* name, QRect place) {
 // the font at hand shows all of it.
 template <typename T>
 T* GrownToCaption(T* control) {
-  const int width = control->sizeHint().width();
-  if (width > control->width()) control->resize(width, control->height());
+  GrowToCaption(*control);
   return control;
 }
 
@@ -51,6 +50,11 @@ QLabel* MakeLabel(QWidget* parent, const char* name, const QString& caption, QRe
 
 QLineEdit* MakeEdit(QWidget* parent, const char* name, QRect place) {
   return Placed(new QLineEdit(parent), name, place);
+}
+
+void GrowToCaption(QWidget& control) {
+  const int width = control.sizeHint().width();
+  if (width > control.width()) control.resize(width, control.height());
 }
 
 }  // namespace sortilex

@@ -30,4 +30,8 @@ QGroupBox* MakeGroupBox(QWidget* parent, const char* name, const QString& captio
 QLabel* MakeLabel(QWidget* parent, const char* name, const QString& caption, QRect place);
 QLineEdit* MakeEdit(QWidget* parent, const char* name, QRect place);
 
+// Widens a control to the right when its caption, in its font, needs more
+// room than it has; for a caption or font set after the control was made.
+void GrowToCaption(QWidget& control);
+
 }  // namespace sortilex

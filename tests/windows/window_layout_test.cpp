@@ -8,10 +8,15 @@
 #include <QListView>
 #include <QMenu>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStatusBar>
 #include <QtTest>
 
 #include "tests/windows/desktop_fixture.h"
+#include "windows/ccc.h"
+#include "windows/directory_list_box.h"
+#include "windows/drive_combo_box.h"
+#include "windows/fff.h"
 #include "windows/gauge.h"
 
 using sortilex::testing::TDesktopFixture;
@@ -172,6 +177,95 @@ class WindowLayoutTest : public QObject {
     QCOMPARE(form.ListBox1->selectionMode(), QAbstractItemView::SingleSelection);
     QCOMPARE(form.ListBox1->contextMenuPolicy(), Qt::CustomContextMenu);
     QCOMPARE(form.StatusBar1->contextMenuPolicy(), Qt::DefaultContextMenu);
+  }
+
+  void chooserWindow() {
+    TDesktopFixture desktop;
+    const std::unique_ptr<QDialog> window = desktop.Form1().MakeChooser(desktop.Form1());
+    auto& form = *qobject_cast<sortilex::TForm2*>(window.get());
+    CheckFixedWindow(form, "Choose directory", {234, 337}, {177, 178});
+    CheckControls(form, {
+        {"Label2", "Form2", "Choose destination directory for sorted viruses:", {8, 8, 219, 13}},
+        {"DriveComboBox1", "Form2", "", {8, 32, 217, 19}},
+        {"DirectoryListBox1", "Form2", "", {8, 56, 217, 241}},
+        {"Label1", "Form2", "PopUp menu can be invoked", {8, 304, 139, 13}},
+        {"Label3", "Form2", "by mouse's right button", {8, 317, 108, 13}},
+        {"Button1", "Form2", "Choose", {152, 304, 75, 25}},
+    });
+    QVERIFY(!form.Button1->isDefault() && !form.Button1->autoDefault());
+    QCOMPARE(form.DirectoryListBox1->visualItemRect(form.DirectoryListBox1->topLevelItem(0)).height(),
+             16);
+    QCOMPARE(TabOrder(form.DriveComboBox1, 4),
+             QStringList({"DriveComboBox1", "Button1", "DirectoryListBox1", "DriveComboBox1"}));
+    QStringList items;
+    for (const QAction* action : form.PopupMenu1->actions()) {
+      items << action->objectName() + " " + action->text();
+    }
+    QCOMPARE(items, QStringList({"Vybrat1 Choose directory", "Vytvoitadres1 Create directory",
+                                 "Nastznovu1 Re-read"}));
+    QCOMPARE(form.DirectoryListBox1->contextMenuPolicy(), Qt::CustomContextMenu);
+  }
+
+  void aboutBox() {
+    TDesktopFixture desktop;
+    const std::unique_ptr<QDialog> window = desktop.Form1().MakeAboutBox(desktop.Form1());
+    auto& form = *qobject_cast<sortilex::TForm5*>(window.get());
+    QCOMPARE(form.windowTitle(), QString("About program..."));
+    QCOMPARE(form.size(), QSize(320, 312));
+    QCOMPARE(form.minimumSize(), form.maximumSize());
+    QCOMPARE(form.pos(), QPoint(197, 186));
+    const Qt::WindowFlags flags = form.windowFlags();
+    for (const Qt::WindowType button : {Qt::WindowSystemMenuHint, Qt::WindowCloseButtonHint,
+                                        Qt::WindowMinimizeButtonHint,
+                                        Qt::WindowMaximizeButtonHint}) {
+      QVERIFY(!flags.testFlag(button));
+    }
+    QCOMPARE(form.palette().color(QPalette::Window), QColor(Qt::white));
+    QVERIFY(form.autoFillBackground());
+
+    const QString home_page = form.Label13->text();
+    CheckControls(form, {
+        {"Image1", "Form5", "", {24, 8, 289, 89}},
+        {"Image3", "Form5", "", {8, 96, 97, 33}},
+        {"Label11", "Form5", "Sortilex is an official tools of Orbitale !", {112, 96, 206, 13}},
+        {"Label14", "Form5", form.Label14->text(), {112, 112, 130, 13}},
+        {"GroupBox1", "Form5", "", {8, 136, 305, 113}},
+        {"Label1", "GroupBox1", "Sortilex 0.70 Lite", {8, 16, 13, 13}},
+        {"Label2", "GroupBox1", "Author:", {8, 32, 42, 13}},
+        {"Label6", "GroupBox1", form.Label6->text(), {56, 32, 70, 13}},
+        {"Label8", "GroupBox1", form.Label8->text(), {128, 32, 51, 13}},
+        {"Label3", "GroupBox1", "Translation / graphics:", {8, 48, 130, 13}},
+        {"Label7", "GroupBox1", form.Label7->text(), {144, 48, 90, 13}},
+        {"Label12", "GroupBox1", form.Label12->text(), {210, 48, 82, 13}},
+        {"Label4", "GroupBox1", "HomePage:", {8, 64, 66, 13}},
+        {"Label13", "GroupBox1", home_page, {80, 64, 109, 13}},
+        {"Label5", "GroupBox1", "", {8, 91, 253, 13}},
+        {"GroupBox2", "Form5", " Supported antiviruses: ", {8, 256, 305, 49}},
+        {"Label9", "GroupBox2", "Kaspersky Anti-Virus (KAV-AVP) 3.5 for Win 9x/ME/NT/2000",
+         {8, 16, 289, 13}},
+        {"Label10", "GroupBox2", "F-Prot 3.08c", {8, 32, 58, 13}},
+    });
+    // The made-up people's texts fit before the address beside them.
+    QVERIFY(form.Label6->x() + form.Label6->sizeHint().width() <= form.Label8->x());
+    QVERIFY(form.Label7->x() + form.Label7->sizeHint().width() <= form.Label12->x());
+    for (QLabel* link : {form.Label8, form.Label12, form.Label13, form.Label14}) {
+      // Addresses only in the domains reserved for examples.
+      QVERIFY2(link->text().contains(QRegularExpression("[@.]example\\.(org|com)$")),
+               qPrintable(link->text()));
+      QCOMPARE(link->palette().color(QPalette::WindowText), QColor(Qt::blue));
+    }
+    for (QLabel* heading : {form.Label1, form.Label2, form.Label3, form.Label4}) {
+      QVERIFY(heading->font().bold());
+    }
+    QVERIFY(!form.Label6->font().bold());
+    QCOMPARE(form.Image1->pixmap().size(), QSize(277, 84));
+    QCOMPARE(form.Image3->pixmap().size(), QSize(96, 31));
+    QCOMPARE(form.Image1->alignment(), Qt::AlignLeft | Qt::AlignTop);
+  }
+
+  void programIcon() {
+    TDesktopFixture desktop;
+    QCOMPARE(desktop.Form1().windowIcon().availableSizes(), QList<QSize>{QSize(32, 32)});
   }
 };
 

@@ -1,0 +1,104 @@
+#include "windows/ccc.h"
+
+#include <QAction>
+#include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <optional>
+
+#include "windows/dialog_seam.h"
+#include "windows/directory_list_box.h"
+#include "windows/directory_name_dialog.h"
+#include "windows/drive_combo_box.h"
+#include "windows/error_box.h"
+#include "windows/form_controls.h"
+#include "windows/text_bytes.h"
+#include "windows/window_font.h"
+
+namespace sortilex {
+
+TForm2::TForm2(TFileSystem& file_system, QLineEdit& destination_field, QWidget* parent)
+    : QDialog(parent, kFixedWindowFlags),
+      file_system_(file_system),
+      destination_field_(destination_field) {
+  setObjectName("Form2");
+  setWindowTitle("Choose directory");
+  setFont(WindowFont());
+  setFixedSize(234, 337);
+  move(177, 178);
+  setSizeGripEnabled(false);
+  MakeControls();
+  MakePopupMenu();
+}
+
+void TForm2::MakeControls() {
+  Label2 = MakeLabel(this, "Label2", "Choose destination directory for sorted viruses:",
+                     {8, 8, 219, 13});
+  DriveComboBox1 = new TDriveComboBox(file_system_, this);
+  DriveComboBox1->setObjectName("DriveComboBox1");
+  DriveComboBox1->setGeometry(8, 32, 217, 19);
+  DirectoryListBox1 = new TDirectoryListBox(file_system_, this);
+  DirectoryListBox1->setObjectName("DirectoryListBox1");
+  DirectoryListBox1->setGeometry(8, 56, 217, 241);
+  Label1 = MakeLabel(this, "Label1", "PopUp menu can be invoked", {8, 304, 139, 13});
+  Label3 = MakeLabel(this, "Label3", "by mouse's right button", {8, 317, 108, 13});
+  Button1 = MakeButton(this, "Button1", "Choose", {152, 304, 75, 25});
+
+  setTabOrder(DriveComboBox1, Button1);
+  setTabOrder(Button1, DirectoryListBox1);
+
+  connect(DriveComboBox1, &QComboBox::currentIndexChanged, this, &TForm2::DriveComboBox1Change);
+  connect(Button1, &QPushButton::clicked, this, &TForm2::Button1Click);
+}
+
+void TForm2::MakePopupMenu() {
+  PopupMenu1 = new QMenu(this);
+  PopupMenu1->setObjectName("PopupMenu1");
+  Vybrat1 = PopupMenu1->addAction("Choose directory", this, &TForm2::Vybrat1Click);
+  Vybrat1->setObjectName("Vybrat1");
+  Vytvoitadres1 = PopupMenu1->addAction("Create directory", this, &TForm2::Vytvoitadres1Click);
+  Vytvoitadres1->setObjectName("Vytvoitadres1");
+  Nastznovu1 = PopupMenu1->addAction("Re-read", this, &TForm2::Nastznovu1Click);
+  Nastznovu1->setObjectName("Nastznovu1");
+
+  DirectoryListBox1->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(DirectoryListBox1, &QWidget::customContextMenuRequested, PopupMenu1,
+          [this](const QPoint& place) {
+            PopupMenu1->popup(DirectoryListBox1->viewport()->mapToGlobal(place));
+          });
+}
+
+void TForm2::DriveComboBox1Change() {
+  ReportFailures(this, [this] { DirectoryListBox1->SetDrive(DriveComboBox1->Drive()); });
+  DirectoryListBox1->viewport()->update();
+}
+
+void TForm2::Button1Click() { potvrdit(); }
+
+void TForm2::Vybrat1Click() { potvrdit(); }
+
+void TForm2::potvrdit() {
+  destination_field_.setText(BytesToText(DirectoryListBox1->Directory()));
+  accept();
+}
+
+void TForm2::Vytvoitadres1Click() {
+  const std::unique_ptr<QInputDialog> dialog = MakeDirectoryNameDialog(*this);
+  const std::optional<QString> name = TDialogSeam::ExecInputDialog(*dialog);
+  if (!name) return;
+  // The name is taken as typed: relative to the open directory, or
+  // wherever an absolute one points. An existing directory is no failure.
+  TResultCode code = file_system_.ChangeDirectory(DirectoryListBox1->Directory());
+  if (code == result::kSuccess) code = file_system_.MakeDirectory(TextToBytes(*name));
+  const bool made = code == result::kSuccess || code == result::kAlreadyExists;
+  if (!made || name->isEmpty()) {
+    TDialogSeam::ShowErrorBox(this, "Error", QString("Directory \"%1\" can`t be created.").arg(*name));
+  }
+  DirectoryListBox1->Reread();
+}
+
+void TForm2::Nastznovu1Click() { DirectoryListBox1->Reread(); }
+
+}  // namespace sortilex
