@@ -94,12 +94,11 @@ void TForm1::MakeControls() {
 void TForm1::MakePopupMenu() {
   PopupMenu1 = new QMenu(this);
   PopupMenu1->setObjectName("PopupMenu1");
-  Uloitdosouboru1 = PopupMenu1->addAction("Write to file", this, &TForm1::Uloitdosouboru1Click);
-  Uloitdosouboru1->setObjectName("Uloitdosouboru1");
-  Vytisknout1 = PopupMenu1->addAction("Print", this, &TForm1::Vytisknout1Click);
-  Vytisknout1->setObjectName("Vytisknout1");
-  Zobrazitnpovdu1 = PopupMenu1->addAction("Display help", this, &TForm1::Zobrazitnpovdu1Click);
-  Zobrazitnpovdu1->setObjectName("Zobrazitnpovdu1");
+  Uloitdosouboru1 = MakeMenuItem(PopupMenu1, "Uloitdosouboru1", "Write to file", this,
+                                 &TForm1::Uloitdosouboru1Click);
+  Vytisknout1 = MakeMenuItem(PopupMenu1, "Vytisknout1", "Print", this, &TForm1::Vytisknout1Click);
+  Zobrazitnpovdu1 = MakeMenuItem(PopupMenu1, "Zobrazitnpovdu1", "Display help", this,
+                                 &TForm1::Zobrazitnpovdu1Click);
 }
 
 void TForm1::MakeOpenDialog() {

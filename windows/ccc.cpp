@@ -28,7 +28,6 @@ TForm2::TForm2(TFileSystem& file_system, QLineEdit& destination_field, QWidget* 
   setFont(WindowFont());
   setFixedSize(234, 337);
   move(177, 178);
-  setSizeGripEnabled(false);
   MakeControls();
   MakePopupMenu();
 }
@@ -56,12 +55,10 @@ void TForm2::MakeControls() {
 void TForm2::MakePopupMenu() {
   PopupMenu1 = new QMenu(this);
   PopupMenu1->setObjectName("PopupMenu1");
-  Vybrat1 = PopupMenu1->addAction("Choose directory", this, &TForm2::Vybrat1Click);
-  Vybrat1->setObjectName("Vybrat1");
-  Vytvoitadres1 = PopupMenu1->addAction("Create directory", this, &TForm2::Vytvoitadres1Click);
-  Vytvoitadres1->setObjectName("Vytvoitadres1");
-  Nastznovu1 = PopupMenu1->addAction("Re-read", this, &TForm2::Nastznovu1Click);
-  Nastznovu1->setObjectName("Nastznovu1");
+  Vybrat1 = MakeMenuItem(PopupMenu1, "Vybrat1", "Choose directory", this, &TForm2::Vybrat1Click);
+  Vytvoitadres1 = MakeMenuItem(PopupMenu1, "Vytvoitadres1", "Create directory", this,
+                               &TForm2::Vytvoitadres1Click);
+  Nastznovu1 = MakeMenuItem(PopupMenu1, "Nastznovu1", "Re-read", this, &TForm2::Nastznovu1Click);
 
   DirectoryListBox1->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(DirectoryListBox1, &QWidget::customContextMenuRequested, PopupMenu1,
@@ -94,7 +91,8 @@ void TForm2::Vytvoitadres1Click() {
   if (code == result::kSuccess) code = file_system_.MakeDirectory(TextToBytes(*name));
   const bool made = code == result::kSuccess || code == result::kAlreadyExists;
   if (!made || name->isEmpty()) {
-    TDialogSeam::ShowErrorBox(this, "Error", QString("Directory \"%1\" can`t be created.").arg(*name));
+    TDialogSeam::ShowErrorBox(this, "Error",
+                              QString("Directory \"%1\" can`t be created.").arg(*name));
   }
   DirectoryListBox1->Reread();
 }

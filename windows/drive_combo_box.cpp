@@ -12,7 +12,8 @@ TDriveComboBox::TDriveComboBox(TFileSystem& file_system, QWidget* parent) : QCom
     addItem(icon, QString::fromStdString(drive), QChar(drive.front()));
   }
   const std::string current = file_system.CurrentDirectory();
-  const int index = current.empty() ? -1 : findData(QChar(DriveLetter(current.front()).value_or(0)));
+  const std::optional<char> drive = current.empty() ? std::nullopt : DriveLetter(current.front());
+  const int index = drive ? findData(QChar(*drive)) : -1;
   if (index >= 0) setCurrentIndex(index);
 }
 

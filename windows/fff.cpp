@@ -63,7 +63,6 @@ TForm5::TForm5(QWidget& main_window, TLinkOpener open_link, QWidget* parent)
   setFont(WindowFont());
   setFixedSize(320, 312);
   move(197, 186);
-  setSizeGripEnabled(false);
   QPalette palette = this->palette();
   palette.setColor(QPalette::Window, Qt::white);
   setPalette(palette);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QAction>
+#include <QMenu>
 #include <QRect>
 #include <QString>
 #include <Qt>
@@ -29,6 +31,16 @@ QCheckBox* MakeCheckBox(QWidget* parent, const char* name, const QString& captio
 QGroupBox* MakeGroupBox(QWidget* parent, const char* name, const QString& caption, QRect place);
 QLabel* MakeLabel(QWidget* parent, const char* name, const QString& caption, QRect place);
 QLineEdit* MakeEdit(QWidget* parent, const char* name, QRect place);
+
+// A menu item at the end of the menu, with its object name and caption,
+// that runs the receiver's handler.
+template <typename Receiver>
+QAction* MakeMenuItem(QMenu* menu, const char* name, const QString& caption, Receiver* receiver,
+                      void (Receiver::*handler)()) {
+  QAction* item = menu->addAction(caption, receiver, handler);
+  item->setObjectName(name);
+  return item;
+}
 
 // Widens a control to the right when its caption, in its font, needs more
 // room than it has; for a caption or font set after the control was made.

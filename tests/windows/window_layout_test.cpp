@@ -67,6 +67,13 @@ QStringList TabOrder(QWidget* first, int count) {
   return names;
 }
 
+// Each item of a menu as its object name and caption.
+QStringList MenuItems(const QMenu& menu) {
+  QStringList items;
+  for (const QAction* action : menu.actions()) items << action->objectName() + " " + action->text();
+  return items;
+}
+
 void CheckFixedWindow(const QWidget& window, const QString& caption, QSize client, QPoint place) {
   QCOMPARE(window.windowTitle(), caption);
   QCOMPARE(window.size(), client);
@@ -124,12 +131,9 @@ class WindowLayoutTest : public QObject {
   void mainWindowMenuAndOpenDialog() {
     TDesktopFixture desktop;
     sortilex::TForm1& form = desktop.Form1();
-    QStringList items;
-    for (const QAction* action : form.PopupMenu1->actions()) {
-      items << action->objectName() + " " + action->text();
-    }
-    QCOMPARE(items, QStringList({"Uloitdosouboru1 Write to file", "Vytisknout1 Print",
-                                 "Zobrazitnpovdu1 Display help"}));
+    QCOMPARE(MenuItems(*form.PopupMenu1),
+             QStringList({"Uloitdosouboru1 Write to file", "Vytisknout1 Print",
+                          "Zobrazitnpovdu1 Display help"}));
     QCOMPARE(form.OpenDialog1->nameFilters(),
              QStringList({u"Všechny soubory (*.*)"_qs, "REP soubory (*.rep)",
                           "LOG soubory (*.log)", "Report soubory (report.*)"}));
@@ -193,16 +197,13 @@ class WindowLayoutTest : public QObject {
         {"Button1", "Form2", "Choose", {152, 304, 75, 25}},
     });
     QVERIFY(!form.Button1->isDefault() && !form.Button1->autoDefault());
-    QCOMPARE(form.DirectoryListBox1->visualItemRect(form.DirectoryListBox1->topLevelItem(0)).height(),
-             16);
+    const QTreeWidgetItem* first_line = form.DirectoryListBox1->topLevelItem(0);
+    QCOMPARE(form.DirectoryListBox1->visualItemRect(first_line).height(), 16);
     QCOMPARE(TabOrder(form.DriveComboBox1, 4),
              QStringList({"DriveComboBox1", "Button1", "DirectoryListBox1", "DriveComboBox1"}));
-    QStringList items;
-    for (const QAction* action : form.PopupMenu1->actions()) {
-      items << action->objectName() + " " + action->text();
-    }
-    QCOMPARE(items, QStringList({"Vybrat1 Choose directory", "Vytvoitadres1 Create directory",
-                                 "Nastznovu1 Re-read"}));
+    QCOMPARE(MenuItems(*form.PopupMenu1),
+             QStringList({"Vybrat1 Choose directory", "Vytvoitadres1 Create directory",
+                          "Nastznovu1 Re-read"}));
     QCOMPARE(form.DirectoryListBox1->contextMenuPolicy(), Qt::CustomContextMenu);
   }
 
