@@ -4,8 +4,19 @@
 
 namespace sortilex {
 
+namespace {
+
+// The windows' places were laid out for a narrow 8-point sans font; Nimbus
+// Sans has the widths of the common Helvetica/Arial metrics and fits them,
+// where the usual desktop default (DejaVu Sans) is a good deal wider.
+const QString kFittingFamily = QStringLiteral("Nimbus Sans");
+
+}  // namespace
+
 QFont WindowFont() {
-  QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+  QFont font = QFontDatabase::hasFamily(kFittingFamily)
+                   ? QFont(kFittingFamily)
+                   : QFontDatabase::systemFont(QFontDatabase::GeneralFont);
   font.setPointSize(8);
   return font;
 }
