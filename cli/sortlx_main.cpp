@@ -10,6 +10,7 @@
 #include "engine/sorting_run.h"
 #include "filesys/in_out_error.h"
 #include "filesys/system_file_system.h"
+#include "filesys/windows_path.h"
 #ifdef _WIN32
 #include <io.h>
 #else
@@ -50,9 +51,7 @@ class TConsoleProtocol : public TProtocolListener {
 // Host paths are turned into the Windows form the run speaks; a path with a
 // drive letter or a backslash is taken as a Windows path already.
 std::optional<std::string> WindowsForm(TFileSystem& file_system, const std::string& path) {
-  const bool windows_path = path.find('\\') != std::string::npos ||
-                            (path.size() >= 2 && std::isalpha(static_cast<unsigned char>(path[0])) &&
-                             path[1] == ':');
+  const bool windows_path = path.find('\\') != std::string::npos || StartsWithDrive(path);
   if (path.empty() || windows_path) return path;
   return file_system.ToWindowsPath(path);
 }

@@ -1,17 +1,9 @@
 #include <filesystem>
 
 #include "engine/sorting_run.h"
+#include "filesys/windows_path.h"
 
 namespace sortilex {
-
-namespace {
-
-bool HasDriveLetter(const std::string& path) {
-  return path.size() >= 2 && path[1] == ':' &&
-         ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
-}
-
-}  // namespace
 
 void ResolveClamAVPaths(TInfectionTable& table, TFileSystem& file_system,
                         const std::string& report_path) {
@@ -19,7 +11,7 @@ void ResolveClamAVPaths(TInfectionTable& table, TFileSystem& file_system,
   const std::filesystem::path report_folder =
       report_host ? std::filesystem::path(*report_host).parent_path() : std::filesystem::path();
   for (std::string& path : table.Paths) {
-    if (path.empty() || HasDriveLetter(path)) continue;
+    if (path.empty() || StartsWithDrive(path)) continue;
     const std::filesystem::path host =
         path.front() == '/' ? std::filesystem::path(path) : report_folder / path;
     // A path that lies on no drive stays as the report wrote it, and is

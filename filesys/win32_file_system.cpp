@@ -87,7 +87,7 @@ TResultCode TWin32FileSystem::ChangeDirectory(const std::string& path) {
   if (NamesNothing(path)) return result::kPathNotFound;
   // "X:" alone is drive X's remembered directory.
   std::string target = path;
-  if (path.size() == 2 && path[1] == ':' && DriveLetter(path[0])) {
+  if (path.size() == 2 && StartsWithDrive(path)) {
     target = DriveCurrentDirectory(path[0]);
   }
   const TResultCode code = Outcome(SetCurrentDirectoryA(target.c_str()));

@@ -18,9 +18,13 @@ std::optional<char> DriveLetter(char c) {
   return std::nullopt;
 }
 
+bool StartsWithDrive(std::string_view path) {
+  return path.size() >= 2 && DriveLetter(path[0]) && path[1] == ':';
+}
+
 TWindowsPath ParseWindowsPath(std::string_view path) {
   TWindowsPath parsed;
-  if (path.size() >= 2 && DriveLetter(path[0]) && path[1] == ':') {
+  if (StartsWithDrive(path)) {
     parsed.drive = DriveLetter(path[0]);
     path.remove_prefix(2);
     parsed.kind = (!path.empty() && IsSeparator(path[0])) ? TPathKind::Absolute

@@ -36,6 +36,9 @@ struct TWindowsPath {
 // any other character.
 std::optional<char> DriveLetter(char c);
 
+// True when the path begins with a drive letter and its colon ("C:", "c:\x").
+bool StartsWithDrive(std::string_view path);
+
 // Splits a path the way Windows reads it: '\' and '/' both separate, runs of
 // separators count as one, "." is dropped and ".." removes the component
 // before it. A ':' is the drive colon only right after a leading letter;
