@@ -1,58 +1,85 @@
 #!/usr/bin/env bash
-# Fails when sortlx's manual page or its bash completion offers other long
-# options than `sortlx --help` lists. The options are the --name tokens of
-# each, wherever the text puts them, so the layout of the help may change.
-# Usage: option_lists_test.sh SORTLX MANUAL_PAGE BASH_COMPLETION
+# Fails when sortlx's manual page or one of its completions (bash, zsh, fish)
+# offers other long options than `sortlx --help` lists, when the manual
+# page's option groups are not those of the help, or when a completion of
+# --format offers other names than the help lists. The options are the
+# --name tokens of each, wherever the text puts them, so the layout of the
+# help may change.
+# Usage: option_lists_test.sh SORTLX FOLDER_OF_BUILT_PAGE_AND_COMPLETIONS
 set -euo pipefail
-sortlx=$1 manual_page=$2 completion=$3
+sortlx=$1 built=$2
+manual_page=$built/sortlx.1 bash_completion=$built/sortlx.bash-completion
+zsh_completion=$built/_sortlx fish_completion=$built/sortlx.fish
 
 long_options() { grep -o -E -- '--[[:alnum:]][[:alnum:]-]*' | sort -u; }
 
-# What completing `sortlx --` offers.
-completed_options() {
+# What bash offers for the words given, the last one being completed.
+bash_completes() {
   # shellcheck source=/dev/null
-  source "$completion"
-  COMP_WORDS=(sortlx --)
-  COMP_CWORD=1
+  source "$bash_completion"
+  COMP_WORDS=(sortlx "$@")
+  COMP_CWORD=$#
   COMPREPLY=()
   _sortlx
   printf '%s\n' "${COMPREPLY[@]}"
 }
 
-# What completing `sortlx --format ` offers.
-completed_formats() {
-  # shellcheck source=/dev/null
-  source "$completion"
-  COMP_WORDS=(sortlx --format '')
-  COMP_CWORD=2
-  COMPREPLY=()
-  _sortlx
-  printf '%s\n' "${COMPREPLY[@]}"
+# What fish offers for the command line given.
+fish_completes() {
+  fish --no-config -c "source $(printf %q "$fish_completion"); complete -C'$1'" | cut -f1
 }
+
+# The options of zsh's _arguments specifications: each line's text before
+# its description in brackets.
+zsh_options() { grep -v '^#' "$zsh_completion" | sed 's/\[.*//' | long_options; }
+
+# The words zsh offers after --format.
+zsh_formats() { sed -n 's/^ *.--format=.*:format:(\(.*\)).*/\1/p' "$zsh_completion" | tr ' ' '\n'; }
 
 help_text=$("$sortlx" --help)
 help=$(echo "$help_text" | long_options)
-# Manual pages write a hyphen as \-.
-manual=$(sed 's/\\-/-/g' "$manual_page" | long_options)
-completed=$(completed_options | long_options)
-
+# The groups are the lines that end in a colon and begin with a capital.
+help_groups=$(echo "$help_text" | sed -n 's/^\([A-Z][^:]*\):$/\1/p')
+# The formats are the names in the rows below --format.
+help_formats=$(echo "$help_text" | sed -n '/^  --format /,/^  --[a-z]/s/^ \{25\}\([a-z][a-z-]*\)  .*/\1/p')
 [ -n "$help" ] || { echo "sortlx --help lists no options" >&2; exit 1; }
+[ -n "$help_groups" ] || { echo "sortlx --help has no option groups" >&2; exit 1; }
+[ -n "$help_formats" ] || { echo "sortlx --help lists no --format names" >&2; exit 1; }
+
 failed=0
+# Fails unless the list $3 equals $2 (a list of --help's) line for line.
 compare() {
-  if [ "$help" != "$2" ]; then
+  if [ "$2" != "$3" ]; then
     echo "$1 differs from sortlx --help (< --help, > $1):" >&2
-    diff <(echo "$help") <(echo "$2") >&2 || true
+    diff <(echo "$2") <(echo "$3") >&2 || true
     failed=1
   fi
 }
-compare "the manual page" "$manual"
-compare "the bash completion" "$completed"
-formats=$(completed_formats)
-[ -n "$formats" ] || { echo "the bash completion offers no --format names" >&2; failed=1; }
-for format in $formats; do
-  if ! grep -q -E -- "^ +$format " <<<"$help_text"; then
-    echo "the bash completion offers --format $format, which sortlx --help does not list" >&2
-    failed=1
-  fi
-done
+
+# Manual pages write a hyphen as \-.
+manual_text=$(sed 's/\\-/-/g' "$manual_page")
+compare "the manual page's options" "$help" "$(echo "$manual_text" | long_options)"
+compare "the manual page's option groups" "$help_groups" \
+  "$(echo "$manual_text" | sed -n 's/^\.SS "\(.*\)"$/\1/p')"
+compare "the manual page's formats" "$help_formats" \
+  "$(echo "$manual_text" | sed -n '/^\.BI --format /,/^\.RE/s/^\.B \(.*\)/\1/p')"
+
+compare "the bash completion's options" "$help" "$(bash_completes -- | long_options)"
+compare "the bash completion of --format" "$help_formats" "$(bash_completes --format '')"
+# bash splits --format=x into three words unless COMP_WORDBREAKS lacks "=".
+compare "the bash completion of --format=" "$help_formats" "$(bash_completes --format =)"
+compare "the bash completion of --format=t" "$(grep '^t' <<<"$help_formats")" \
+  "$(bash_completes --format = t)"
+compare "the bash completion of the word --format=" "$(sed 's/^/--format=/' <<<"$help_formats")" \
+  "$(bash_completes --format=)"
+
+compare "the zsh completion's options" "$help" "$(zsh_options)"
+compare "the zsh completion of --format" "$help_formats" "$(zsh_formats)"
+zsh -n "$zsh_completion" || { echo "the zsh completion does not parse" >&2; failed=1; }
+
+compare "the fish completion's options" "$help" "$(fish_completes 'sortlx --' | long_options)"
+compare "the fish completion of --format" "$(sort <<<"$help_formats")" \
+  "$(fish_completes 'sortlx --format ' | sort)"
+compare "the fish completion of --format=" "$(sed 's/^/--format=/' <<<"$help_formats" | sort)" \
+  "$(fish_completes 'sortlx --format=' | sort)"
 exit "$failed"

@@ -116,9 +116,12 @@ def program_icon(size=32):
     """A folder on a dark blue tile, with a red virus in front of it. It is
     drawn on a grid of 32 x 32 units, each pixel taking the colour of the
     shapes under its centre, so the 32-pixel icon keeps its pixel art and the
-    larger ones get smooth edges in the same colours."""
+    larger ones get smooth edges in the same colours. Below 32 pixels the
+    folder's outline and the spikes are a pixel wide rather than a unit, so
+    they stay whole lines."""
     canvas = Canvas(size, size, (24, 40, 96))
     unit = 32 / size
+    edge = max(1.0, unit)
 
     def paint(colour, covers):
         for y in range(size):
@@ -131,9 +134,9 @@ def program_icon(size=32):
 
     outline = (96, 64, 8)
     paint(outline, rectangle(3, 6, 11, 4))
-    paint((232, 184, 56), rectangle(4, 7, 9, 3))
+    paint((232, 184, 56), rectangle(3 + edge, 6 + edge, 11 - 2 * edge, 4 - edge))
     paint(outline, rectangle(3, 9, 26, 19))
-    paint((240, 200, 72), rectangle(4, 10, 24, 17))
+    paint((240, 200, 72), rectangle(3 + edge, 9 + edge, 26 - 2 * edge, 19 - 2 * edge))
     # The virus: eight spikes a unit wide from its centre, each ending in a
     # knob, under a round body with a darker rim and a light spot.
     centre = 20.5
@@ -143,7 +146,7 @@ def program_icon(size=32):
     def on_spike(x, y):
         for dx, dy in spikes:
             along = max(0.0, min(1.0, ((x - centre) * dx + (y - centre) * dy) / (dx * dx + dy * dy)))
-            if (x - centre - along * dx) ** 2 + (y - centre - along * dy) ** 2 < 0.25:
+            if (x - centre - along * dx) ** 2 + (y - centre - along * dy) ** 2 < (edge / 2) ** 2:
                 return True
         return False
 
@@ -196,7 +199,7 @@ def write_png(canvas, path):
                    chunk(b"IDAT", zlib.compress(rows, 9)) + chunk(b"IEND", b""))
 
 
-ICON_SIZES = [32, 48, 128, 256]
+ICON_SIZES = [16, 22, 24, 32, 48, 128, 256]
 
 
 def main():

@@ -7,10 +7,15 @@
 set -euo pipefail
 program=$(realpath "$1")
 samples=40000
-work=$(mktemp -d)
+# In memory where there is a tmpfs: on a disk mounted with discard, removing
+# the 80,000 files of the samples and their copies takes minutes.
+work=$(mktemp -d -p /dev/shm 2>/dev/null || mktemp -d)
 pid=
 cleanup() {
-  [[ -n $pid ]] && kill "$pid" 2>/dev/null || true
+  if [[ -n $pid ]]; then
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+  fi
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -20,12 +25,15 @@ windows_path() { printf 'Z:%s' "${1//\//\\}"; }
 
 mkdir -p "$work/coll"
 collection=$(windows_path "$work/coll")
+# The samples s00000.com ... by one split, each holding its own line, and the
+# report naming them by one awk: a loop of the shell would take minutes on a
+# loaded machine.
+seq -f 'sample %05.0f' 0 $((samples - 1)) |
+  (cd "$work/coll" && split --lines=1 --numeric-suffixes --suffix-length=5 --additional-suffix=.com - s)
 {
   printf '   AVP32 Scan\r\n'
-  for ((i = 0; i < samples; i++)); do
-    printf 'sample %d\n' "$i" >"$work/coll/s$i.com"
-    printf '%s\\s%d.com\tinfected: Foo\r\n' "$collection" "$i"
-  done
+  seq 0 $((samples - 1)) |
+    collection=$collection awk '{ printf "%s\\s%05d.com\tinfected: Foo\r\n", ENVIRON["collection"], $1 }'
 } >"$work/r.rep"
 
 # Waits until the command succeeds, for at most a minute.
@@ -40,7 +48,7 @@ await() {
 
 (cd "$work" && exec "$program") &
 pid=$!
-main=$(timeout 60 xdotool search --sync --onlyvisible --name '^Sortilex 0.70 Lite$' | head -n 1)
+main=$(timeout 120 xdotool search --sync --onlyvisible --name '^Sortilex 0.70 Lite$' | head -n 1)
 
 # Places within the main window: the two fields and START.
 xdotool mousemove --window "$main" 100 42 click 1
@@ -61,7 +69,7 @@ fi
 # The protocol window shows when the run ends. "Write to file" from its
 # context menu then saves SORTLX.LOG into the destination; it is input too,
 # so when it arrives every earlier input has been dealt with.
-protocol=$(timeout 120 xdotool search --sync --onlyvisible --name '^Sortilex protocol$' | head -n 1)
+protocol=$(timeout 600 xdotool search --sync --onlyvisible --name '^Sortilex protocol$' | head -n 1)
 xdotool mousemove --window "$protocol" 100 60 click 3
 xdotool key Down Return
 await test -s "$work/dest/SORTLX.LOG"

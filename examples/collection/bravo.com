@@ -1,0 +1,1 @@
+A harmless stand-in for a sample: BRAVOSTRAIN
