@@ -1,8 +1,8 @@
-#include "engine/clamav_family_names.h"
+#include "engine/reports/clamav_family_names.h"
 
 #include <algorithm>
 
-#include "engine/name_limits.h"
+#include "engine/reports/name_limits.h"
 
 namespace sortilex {
 

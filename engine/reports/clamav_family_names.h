@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "engine/infection_table.h"
+#include "engine/reports/infection_table.h"
 
 namespace sortilex {
 

@@ -1,11 +1,12 @@
-#include "engine/family_labels.h"
+#include "engine/reports/family_reader.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <vector>
 
-#include "engine/sample_hashes.h"
+#include "engine/reports/line_records.h"
+#include "engine/reports/sample_hashes.h"
 
 namespace sortilex {
 
@@ -14,6 +15,8 @@ namespace {
 constexpr std::string_view kBlanks = " \t";
 constexpr std::string_view kSingleton = "SINGLETON:";
 constexpr std::string_view kFamilyTag = "FAM:";
+// The directory of a sample for which a family labeller found no family.
+constexpr std::string_view kSingletons = "SINGLETON";
 
 std::vector<std::string_view> Fields(std::string_view line) {
   std::vector<std::string_view> fields;
@@ -74,6 +77,20 @@ std::optional<TFamilyLine> ParseFamilyLine(std::string_view line) {
   // "HASH 0" is the tag form of a sample without tags.
   if (family.starts_with(kSingleton) || Number(family)) return TFamilyLine{std::move(*hash), ""};
   return TFamilyLine{std::move(*hash), std::string(family)};
+}
+
+bool ReadFamilyLine(std::string_view line, TLineRecords& records) {
+  std::optional<TFamilyLine> family = ParseFamilyLine(line);
+  if (!family) return false;
+  if (family->family.empty() && records.Options().skip_singletons) {
+    records.Note(TReportNote::TKind::NoFamily, "Sample " + family->hash + " has no family.");
+    return true;
+  }
+  TSampleHashes hashes;
+  AddHash(hashes, family->hash);
+  records.AddHashed(std::move(hashes),
+                    family->family.empty() ? std::string(kSingletons) : std::move(family->family));
+  return true;
 }
 
 }  // namespace sortilex

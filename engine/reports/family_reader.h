@@ -6,6 +6,8 @@
 
 namespace sortilex {
 
+class TLineRecords;
+
 // One line of a family labeller's output.
 struct TFamilyLine {
   std::string hash;    // lower-case hex
@@ -18,5 +20,10 @@ struct TFamilyLine {
 // without a family (none at all: "HASH 0"), is a sample of no family. Empty when the line is of
 // neither form.
 std::optional<TFamilyLine> ParseFamilyLine(std::string_view line);
+
+// Reads a line of a family labeller's output: its sample, sorted by its
+// family, a sample of none into SINGLETON or, when the options skip
+// singletons, left alone with a note.
+bool ReadFamilyLine(std::string_view line, TLineRecords& records);
 
 }  // namespace sortilex

@@ -1,4 +1,4 @@
-#include "engine/host_paths.h"
+#include "engine/reports/host_paths.h"
 
 #include <filesystem>
 #include <optional>

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "engine/infection_table.h"
+#include "engine/reports/infection_table.h"
 #include "filesys/file_system.h"
 
 namespace sortilex {

@@ -1,8 +1,10 @@
-#include "engine/labels_json.h"
+#include "engine/reports/labels_json_reader.h"
 
 #include <algorithm>
 #include <map>
 #include <nlohmann/json.hpp>
+
+#include "engine/reports/line_records.h"
 
 namespace sortilex {
 
@@ -121,6 +123,20 @@ std::vector<std::pair<std::string, std::size_t>> EnginesByDetections(const TRepo
   std::stable_sort(engines.begin(), engines.end(),
                    [](const auto& a, const auto& b) { return a.second > b.second; });
   return engines;
+}
+
+bool ReadLabelledSampleLine(std::string_view line, TLineRecords& records) {
+  std::optional<TLabelledSample> sample = ParseLabelledSample(line);
+  if (!sample) return false;
+  const std::string& engine = records.Options().engine;
+  std::optional<std::string> label = sample->LabelOf(engine);
+  if (!label) {
+    records.Note(TReportNote::TKind::NotDetected,
+                 "Sample " + sample->hashes.Shown() + " not detected by " + engine + ".");
+    return true;
+  }
+  records.AddHashed(std::move(sample->hashes), std::move(*label));
+  return true;
 }
 
 }  // namespace sortilex

@@ -7,10 +7,12 @@
 #include <utility>
 #include <vector>
 
-#include "engine/report_lines.h"
-#include "engine/sample_hashes.h"
+#include "engine/reports/report_lines.h"
+#include "engine/reports/sample_hashes.h"
 
 namespace sortilex {
+
+class TLineRecords;
 
 // One engine's verdict on a sample: its label when it detected the sample.
 struct TEngineVerdict {
@@ -35,6 +37,10 @@ struct TLabelledSample {
 // or "suspicious" (v3), "detected": true (v2), or any listed pair. Empty when
 // the text is no such document or names no hash of the sample.
 std::optional<TLabelledSample> ParseLabelledSample(std::string_view text);
+
+// Reads a line of labels-json: its sample, sorted by the label of the engine
+// the options name, or a note that the engine did not detect it.
+bool ReadLabelledSampleLine(std::string_view line, TLineRecords& records);
 
 // Every engine a report's samples name, with how many samples it detected,
 // most detections first (then by name); lines that are no sample are passed.

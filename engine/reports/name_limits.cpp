@@ -1,4 +1,4 @@
-#include "engine/name_limits.h"
+#include "engine/reports/name_limits.h"
 
 namespace sortilex {
 

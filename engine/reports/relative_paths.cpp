@@ -1,6 +1,6 @@
-#include "engine/relative_paths.h"
+#include "engine/reports/relative_paths.h"
 
-#include "engine/name_limits.h"
+#include "engine/reports/name_limits.h"
 #include "filesys/windows_path.h"
 
 namespace sortilex {

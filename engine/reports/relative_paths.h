@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "engine/infection_table.h"
+#include "engine/reports/infection_table.h"
 
 namespace sortilex {
 

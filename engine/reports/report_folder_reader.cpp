@@ -1,10 +1,11 @@
-#include "engine/report_folder.h"
+#include "engine/reports/report_folder_reader.h"
 
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
 
-#include "engine/narrow_path.h"
+#include "engine/reports/narrow_path.h"
+#include "engine/reports/report_reader.h"
 
 namespace sortilex {
 
@@ -56,7 +57,7 @@ void LoadDocuments(TFileSystem& file_system, const std::vector<std::string>& fil
 bool LoadReportOrFolder(TFileSystem& file_system, const std::string& path, TScannerKind kind,
                         TReportLines& lines, std::vector<std::string>& files) {
   if (LoadReportLines(file_system, path, kind, lines)) return true;
-  if (kind != TScannerKind::skLabelsJson) return false;
+  if (!FormatOf(kind).reads_folders) return false;
   std::optional<std::vector<std::string>> folder_files = ReportFolderFiles(file_system, path);
   if (!folder_files) return false;
   files = std::move(*folder_files);

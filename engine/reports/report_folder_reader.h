@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/report_lines.h"
-#include "engine/report_reading.h"
+#include "engine/reports/report_formats.h"
+#include "engine/reports/report_lines.h"
 #include "filesys/file_system.h"
 
 namespace sortilex {
@@ -24,9 +24,9 @@ std::optional<std::vector<std::string>> ReportFolderFiles(TFileSystem& file_syst
 void LoadDocuments(TFileSystem& file_system, const std::vector<std::string>& files,
                    TReportLines& lines);
 
-// Loads a report file's lines, or for labels-json those of a report folder,
-// whose files then fill `files` (line n from file n); false when the report
-// can't be opened. A failed read is thrown as EFailure.
+// Loads a report file's lines, or for a format that reads folders those of a
+// report folder, whose files then fill `files` (line n from file n); false
+// when the report can't be opened. A failed read is thrown as EFailure.
 bool LoadReportOrFolder(TFileSystem& file_system, const std::string& path, TScannerKind kind,
                         TReportLines& lines, std::vector<std::string>& files);
 

@@ -1,4 +1,4 @@
-#include "engine/report_lines.h"
+#include "engine/reports/report_lines.h"
 
 #include <algorithm>
 

@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "engine/report_reading.h"
+#include "engine/reports/report_formats.h"
 
 namespace sortilex {
 

@@ -1,4 +1,4 @@
-#include "engine/sample_hashes.h"
+#include "engine/reports/sample_hashes.h"
 
 #include <algorithm>
 

@@ -1,9 +1,9 @@
-#include "engine/sample_index.h"
+#include "engine/reports/sample_index.h"
 
 #include <filesystem>
 #include <system_error>
 
-#include "engine/narrow_path.h"
+#include "engine/reports/narrow_path.h"
 
 namespace sortilex {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <unordered_map>
 
-#include "engine/sample_hashes.h"
+#include "engine/reports/sample_hashes.h"
 #include "filesys/file_system.h"
 
 namespace sortilex {
