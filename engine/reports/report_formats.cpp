@@ -13,7 +13,6 @@ namespace sortilex {
 
 namespace {
 
-
 constexpr std::array<std::string_view, 2> kLabelsJsonHelp = {
     "multi-engine labels, one JSON document", "per line (or a folder of JSON files)"};
 constexpr std::array<std::string_view, 1> kFamilyHelp = {"a family labeller's output"};
