@@ -75,24 +75,40 @@ TEST_F(SortlxJsonTest, EveryFormatsRecordsGiveTheirLineAndWhatTheReportWrote) {
   const auto host_path = [&](int i) { return Host("coll/f" + std::to_string(i) + ".com"); };
   const auto windows_path = [&](int i) { return OnDriveZ("coll/f" + std::to_string(i) + ".com"); };
   const TCase cases[] = {
-      {"F-Prot", {}, "Virus scanning report  -  1. May 2024\r\n",
-       [](int, const std::string& s, const std::string& v) { return s + "  Infection: " + v + "\r\n"; },
+      {"F-Prot",
+       {},
+       "Virus scanning report  -  1. May 2024\r\n",
+       [](int, const std::string& s, const std::string& v) {
+         return s + "  Infection: " + v + "\r\n";
+       },
        windows_path},
-      {"AVP32", {}, "   AVP32 Scan\r\n",
-       [](int, const std::string& s, const std::string& v) { return s + "\tinfected: " + v + "\r\n"; },
+      {"AVP32",
+       {},
+       "   AVP32 Scan\r\n",
+       [](int, const std::string& s, const std::string& v) {
+         return s + "\tinfected: " + v + "\r\n";
+       },
        windows_path},
-      {"ClamAV", {}, "",
+      {"ClamAV",
+       {},
+       "",
        [](int, const std::string& s, const std::string& v) { return s + ": " + v + " FOUND\n"; },
        host_path},
-      {"labels-json", {"--format", "labels-json", "--engine", "A", "--samples", "samples"}, "",
+      {"labels-json",
+       {"--format", "labels-json", "--engine", "A", "--samples", "samples"},
+       "",
        [](int, const std::string& s, const std::string& v) {
          return R"({"sha256": ")" + s + R"(", "av_labels": [["A", ")" + v + R"("]]})" + "\n";
        },
        HashOf},
-      {"family", {"--format", "family", "--samples", "samples"}, "",
+      {"family",
+       {"--format", "family", "--samples", "samples"},
+       "",
        [](int, const std::string& s, const std::string& v) { return s + "\t" + v + "\n"; },
        HashOf},
-      {"tsv", {"--format", "tsv"}, "",
+      {"tsv",
+       {"--format", "tsv"},
+       "",
        [](int, const std::string& s, const std::string& v) { return s + "\t" + v + "\n"; },
        host_path},
   };
@@ -125,9 +141,9 @@ TEST_F(SortlxJsonTest, AReportFoldersRecordsNameTheirFile) {
                                     "\"]\n  ]\n}\n");
     expected[HashOf(i)] = {1, virus, OnDriveZ(file)};
   }
-  ExpectRecords({"--format", "labels-json", "--engine", "A", "--samples", "samples", "reports",
-                 "dest"},
-                expected);
+  ExpectRecords(
+      {"--format", "labels-json", "--engine", "A", "--samples", "samples", "reports", "dest"},
+      expected);
 }
 
 }  // namespace
