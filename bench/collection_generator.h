@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/report_reading.h"
+#include "engine/reports/report_formats.h"
 
 namespace sortilex::bench {
 

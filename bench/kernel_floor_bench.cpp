@@ -20,7 +20,7 @@
 
 #include "bench/collection_generator.h"
 #include "engine/directory_names.h"
-#include "engine/infection_table.h"
+#include "engine/reports/infection_table.h"
 #include "engine/silent_sinks.h"
 
 extern char** environ;

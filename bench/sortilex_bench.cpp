@@ -17,6 +17,8 @@
 #include "bench/case_lookup_bench.h"
 #include "bench/collection_generator.h"
 #include "bench/hashing_cost.h"
+#include "engine/reports/record_reader.h"
+#include "engine/reports/report_reader.h"
 #include "engine/silent_sinks.h"
 #include "engine/sorting_run.h"
 #include "filesys/posix_file_system.h"
@@ -160,8 +162,13 @@ TMeasure LoadExtractNames(const fs::path& report, double report_bytes, std::size
       std::cerr << "the large report can't be opened\n";
       std::exit(1);
     }
+    const std::vector<std::string> no_documents;
+    const TLineProgress no_progress = [](std::size_t) {};
+    ReadReport(FormatOf(recognition.kind),
+               {report_lines, no_documents, {}, file_system, path, std::nullopt, no_progress},
+               table);
     TSilentProgress progress;
-    BuildInfectionTable(report_lines, recognition.kind, {}, file_system, path, table, progress);
+    MakeDirectoryNames(table, progress);
   });
   if (table.Count() < lines / 4) {
     std::cerr << "the large report gave only " << table.Count() << " records\n";

@@ -1,10 +1,35 @@
 #include "cli/command_line.h"
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
+#include <functional>
+#include <string_view>
 
 #include "cli/report_encoding.h"
 
 namespace sortilex {
+
+namespace {
+
+// The formats a user names, a line each and its description's further lines
+// below it, as the usage text lists them.
+std::string FormatsHelp() {
+  constexpr std::size_t kNameColumn = 25;
+  constexpr std::size_t kDescriptionColumn = 38;
+  std::string help;
+  for (const TReportFormat& format : ReportFormats()) {
+    if (format.typed_name.empty()) continue;
+    for (std::size_t i = 0; i < format.help.size(); ++i) {
+      std::string line(kNameColumn, ' ');
+      if (i == 0) line += format.typed_name;
+      line.resize(kDescriptionColumn, ' ');
+      help += line + std::string(format.help[i]) + "\n";
+    }
+  }
+  return help;
+}
+
+}  // namespace
 
 std::string UsageText() {
   return "Usage: sortlx [options] REPORT DEST\n"
@@ -48,11 +73,8 @@ std::string UsageText() {
          "                       A byte CP does not define stops sortlx (exit 2)\n"
          "\n"
          "Labels instead of a scanner's log:\n"
-         "  --format NAME        read REPORT as NAME instead of a scanner's log:\n"
-         "                         labels-json  multi-engine labels, one JSON document\n"
-         "                                      per line (or a folder of JSON files)\n"
-         "                         family       a family labeller's output\n"
-         "                         tsv          PATH<TAB>NAME lines\n"
+         "  --format NAME        read REPORT as NAME instead of a scanner's log:\n" +
+         FormatsHelp() +
          "  --engine NAME        labels-json: the engine whose labels name the\n"
          "                       directories (without it, sortlx lists the engines)\n"
          "  --samples DIR        labels-json and family: the samples are the files below\n"
@@ -84,37 +106,78 @@ std::string UsageText() {
 
 namespace {
 
-std::optional<TScannerKind> FormatNamed(const std::string& name) {
-  if (name == "labels-json") return TScannerKind::skLabelsJson;
-  if (name == "family") return TScannerKind::skFamily;
-  if (name == "tsv") return TScannerKind::skTsv;
-  return std::nullopt;
+// The typed names of the formats for which `applies` holds, "a, b or c" with
+// `last_joint` " or " (or " and ").
+std::string TypedNames(const std::function<bool(const TReportFormat&)>& applies,
+                       std::string_view last_joint) {
+  std::vector<std::string_view> names;
+  for (const TReportFormat& format : ReportFormats()) {
+    if (!format.typed_name.empty() && applies(format)) names.push_back(format.typed_name);
+  }
+  std::string joined;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (i > 0) joined += i + 1 == names.size() ? last_joint : ", ";
+    joined += names[i];
+  }
+  return joined;
+}
+
+// An option that belongs to some formats only.
+struct TFormatOptionUse {
+  const char* name;
+  bool TFormatOptions::*option;
+  // How a format that needs the option is told it misses it.
+  const char* needed = "";
+};
+
+// The options' messages come in this order.
+constexpr TFormatOptionUse kFormatOptions[] = {
+    {"--engine", &TFormatOptions::engine},
+    {"--skip-singletons", &TFormatOptions::skip_singletons},
+    {"--samples", &TFormatOptions::samples,
+     "--samples DIR, the folder of the samples named by their hashes"},
+    {"--verify-hashes", &TFormatOptions::verify_hashes},
+    {"--family-names", &TFormatOptions::family_names},
+};
+
+// "--engine is for --format labels-json", or for an option of scanners'
+// logs "--family-names is for ClamAV logs".
+std::string MisplacedMessage(const TFormatOptionUse& use) {
+  std::string message = std::string(use.name) + " is for ";
+  const auto takes = [&](const TReportFormat& format) { return format.takes.*use.option; };
+  const std::string typed = TypedNames(takes, " and ");
+  if (!typed.empty()) return message + "--format " + typed;
+  for (const TReportFormat& format : ReportFormats()) {
+    if (takes(format)) message += std::string(format.protocol_name) + " logs";
+  }
+  return message;
 }
 
 // An option that has no meaning for the report's format, or a format that
-// misses the folder of its samples.
+// misses an option it needs.
 std::optional<TUsageError> MisplacedReportOption(const CLI::App& app,
                                                  const TReportOptions& report) {
-  const auto format = report.format;
-  const bool hashed = format == TScannerKind::skLabelsJson || format == TScannerKind::skFamily;
-  if (app.count("--engine") > 0 && format != TScannerKind::skLabelsJson) {
-    return TUsageError{"--engine is for --format labels-json"};
+  // A scanner's log is any of the formats told by their first lines.
+  const TReportFormat* format = report.format ? &FormatOf(*report.format) : nullptr;
+  const TFormatOptions given = {.engine = app.count("--engine") > 0,
+                                .samples = app.count("--samples") > 0,
+                                .verify_hashes = report.verify_hashes,
+                                .skip_singletons = report.skip_singletons,
+                                .family_names = report.family_names};
+  // A value left empty gives a format nothing it needs.
+  TFormatOptions given_values = given;
+  given_values.engine = !report.engine.empty();
+  given_values.samples = !report.samples.empty();
+  for (const TFormatOptionUse& use : kFormatOptions) {
+    const bool taken = format != nullptr ? format->takes.*use.option
+                                         : std::ranges::any_of(ReportFormats(), [&](const auto& f) {
+                                             return f.recognises != nullptr && f.takes.*use.option;
+                                           });
+    if (given.*use.option && !taken) return TUsageError{MisplacedMessage(use)};
+    if (format != nullptr && format->needs.*use.option && !(given_values.*use.option)) {
+      return TUsageError{"--format " + std::string(format->typed_name) + " needs " + use.needed};
+    }
   }
-  if (report.skip_singletons && format != TScannerKind::skFamily) {
-    return TUsageError{"--skip-singletons is for --format family"};
-  }
-  if (app.count("--samples") > 0 && !hashed) {
-    return TUsageError{"--samples is for --format labels-json and family"};
-  }
-  if (report.verify_hashes && !hashed) {
-    return TUsageError{"--verify-hashes is for --format labels-json and family"};
-  }
-  if (hashed && report.samples.empty()) {
-    return TUsageError{"--format " +
-                       std::string(format == TScannerKind::skFamily ? "family" : "labels-json") +
-                       " needs --samples DIR, the folder of the samples named by their hashes"};
-  }
-  if (report.family_names && format) return TUsageError{"--family-names is for ClamAV logs"};
   return std::nullopt;
 }
 
@@ -202,10 +265,12 @@ std::variant<TCommandLine, TUsageError> ParseCommandLine(const std::vector<std::
   // Identical contents are told by their hashes.
   if (line.switches.SkipIdentical) line.switches.HashContents = true;
   if (app.count("--format") > 0) {
-    line.report_options.format = FormatNamed(format);
-    if (!line.report_options.format) {
-      return TUsageError{"unknown --format " + format + ": expected labels-json, family or tsv"};
+    const TReportFormat* typed = FormatTyped(format);
+    if (typed == nullptr) {
+      return TUsageError{"unknown --format " + format + ": expected " +
+                         TypedNames([](const TReportFormat&) { return true; }, " or ")};
     }
+    line.report_options.format = typed->kind;
   }
   if (auto error = MisplacedReportOption(app, line.report_options)) return *error;
   if (operands.size() < 2) return TUsageError{"REPORT and DEST are both needed"};

@@ -5,7 +5,7 @@
 #include <variant>
 #include <vector>
 
-#include "engine/report_options.h"
+#include "engine/reports/report_options.h"
 #include "engine/run_interface.h"
 
 namespace sortilex {

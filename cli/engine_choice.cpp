@@ -2,13 +2,14 @@
 
 #include <vector>
 
-#include "engine/labels_json.h"
-#include "engine/report_folder.h"
+#include "engine/reports/labels_json_reader.h"
+#include "engine/reports/report_folder_reader.h"
 
 namespace sortilex {
 
 std::string EngineChoiceMessage(TFileSystem& file_system, const std::string& report) {
-  std::string message = "--format labels-json needs --engine NAME, the engine whose labels name";
+  std::string message = "--format " + std::string(FormatOf(TScannerKind::skLabelsJson).typed_name) +
+                        " needs --engine NAME, the engine whose labels name";
   message += " the directories";
   TReportLines lines;
   std::vector<std::string> files;

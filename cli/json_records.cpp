@@ -63,6 +63,7 @@ std::string RecordJsonLine(const TRecordOutcome& outcome, const std::string& sou
   };
   if (!outcome.sha256.empty()) record["sha256"] = outcome.sha256;
   if (!IsUtf8(outcome.source)) record["source_hex"] = LowerHex(outcome.source);
+  if (!outcome.report_file.empty()) record["report_file"] = std::string(outcome.report_file);
   return record.dump(-1, ' ', false, json::error_handler_t::replace);
 }
 

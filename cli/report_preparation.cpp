@@ -4,7 +4,7 @@
 #include <stdexcept>
 
 #include "cli/report_encoding.h"
-#include "engine/report_reading.h"
+#include "engine/reports/report_reader.h"
 #ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>

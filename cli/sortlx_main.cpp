@@ -137,7 +137,8 @@ int Sortlx(const std::vector<std::string>& args) {
     prepared.emplace(*text, file_system);
   }
   const TReportOptions& report_options = request.report_options;
-  if (report_options.format == TScannerKind::skLabelsJson && report_options.engine.empty()) {
+  if (report_options.format && FormatOf(*report_options.format).takes.engine &&
+      report_options.engine.empty()) {
     // The engines to choose from, without the usage text that would hide them.
     std::cerr << "sortlx: "
               << EngineChoiceMessage(file_system, prepared ? prepared->Path() : request.report)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/infection_table.h"
+#include "engine/reports/infection_table.h"
 #include "engine/run_interface.h"
 
 namespace sortilex {

@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "engine/ascii_case.h"
-#include "engine/sample_hashes.h"
+#include "engine/reports/sample_hashes.h"
 #include "engine/sorting_run.h"
 #include "engine/temporary_names.h"
 #include "filesys/content_digest.h"

@@ -55,6 +55,7 @@ void TSortingRun::SettleRecord(std::size_t i, TOriginalFate original) {
   const TInfectionTable::TWritten& written = records_.Written(i);
   const bool has_directory = !records_.Name(i).empty() && !NamesNoDirectory(records_.Name(i));
   observer_->RecordSettled({.line = written.line,
+                            .report_file = written.file,
                             .source = written.path,
                             .source_path = std::string(records_.Path(i)),
                             .virus = written.name,

@@ -92,12 +92,13 @@ enum class TOriginalFate { Kept, Deleted, DeleteError };
 
 // One record once its last outcome is known.
 struct TRecordOutcome {
-  std::size_t line = 0;     // in the report, from 1
-  std::string_view source;  // the path as the report wrote it
-  std::string source_path;  // the path the run read, Windows form
-  std::string_view virus;   // the virus name as the report wrote it
-  std::string directory;    // the virus directory
-  std::string target;       // where the file went; empty when nowhere
+  std::size_t line = 0;          // in the report's file, from 1
+  std::string_view report_file;  // a report folder's file it is from; empty for a report file
+  std::string_view source;       // the path as the report wrote it (a hash names a sample)
+  std::string source_path;       // the path the run read, Windows form
+  std::string_view virus;        // the virus name as the report wrote it
+  std::string directory;         // the virus directory
+  std::string target;            // where the file went; empty when nowhere
   TPlacement placement = TPlacement::Missing;
   TOriginalFate original = TOriginalFate::Kept;
   bool planned = false;  // a dry run's plan

@@ -1,18 +1,16 @@
-// Any bytes as a report of one sample per line, of the format the build names
-// (FUZZED_FORMAT: labels-json, family or TSV), read as a run reads it: its
-// lines, their records and notes, the samples found below T:\samples. Besides
-// the sanitizers' findings, an outcome that breaks what the run relies on
-// stops the fuzzer.
+// Any bytes as a report of each format taken only when named (labels-json,
+// family, TSV), read as a run reads it: its lines, their records and notes,
+// the samples found below T:\samples. Besides the sanitizers' findings, an
+// outcome that breaks what the run relies on stops the fuzzer.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <string_view>
 
-#include "engine/labels_json.h"
-#include "engine/listed_records.h"
-#include "engine/name_limits.h"
-#include "engine/silent_sinks.h"
+#include "engine/reports/labels_json_reader.h"
+#include "engine/reports/name_limits.h"
+#include "engine/reports/record_reader.h"
 #include "tests/support/temp_directory.h"
 #include "tests/support/test_drive.h"
 
@@ -28,6 +26,32 @@ void Require(bool holds) {
   if (!holds) std::abort();
 }
 
+void ReadAs(const TReportFormat& format, const std::string& text, TFileSystem& file_system) {
+  TReportLines lines;
+  lines.Assign(text, format.line_ends);
+  const TReportOptions options{.format = format.kind,
+                               .engine = "A",
+                               .skip_singletons = text.size() % 2 == 1,
+                               .samples = "T:\\samples"};
+  TInfectionTable table;
+  const std::vector<std::string> no_documents;
+  const TLineProgress no_progress = [](std::size_t) {};
+  const TReportRead read = ReadReport(
+      format, {lines, no_documents, options, file_system, kReport, std::nullopt, no_progress},
+      table);
+  // A record comes from a line of the format, of which there are no more
+  // than lines.
+  Require(table.Count() <= read.well_formed);
+  Require(read.well_formed <= lines.Count());
+  for (std::size_t i = 1; i <= table.Count(); ++i) {
+    Require(table.Name(i).size() <= kLongestName + 1);
+    Require(table.Written(i).line >= 1 && table.Written(i).line <= lines.Count());
+    // A missing sample is named by its hash: never a path that could be looked up.
+    if (table.Missing(i)) Require(table.Path(i).find_first_of("\\/:.") == std::string_view::npos);
+  }
+  if (format.reads_folders) EnginesByDetections(lines);
+}
+
 }  // namespace
 }  // namespace sortilex
 
@@ -39,26 +63,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return true;
   }();
   Require(sample_written);
-  TReportLines lines;
-  lines.Assign(std::string(reinterpret_cast<const char*>(data), size), TLineEnds::Any);
-  const TReportOptions options{.format = TScannerKind::FUZZED_FORMAT,
-                               .engine = "A",
-                               .skip_singletons = size % 2 == 1,
-                               .samples = "T:\\samples"};
-  TInfectionTable table;
-  TSilentProgress progress;
-  const TListedExtraction extraction =
-      ExtractListedRecords(lines, TScannerKind::FUZZED_FORMAT, options, {}, drive.FileSystem(),
-                           kReport, table, progress);
-  // A record comes from a line of the format, of which there are no more
-  // than lines.
-  Require(table.Count() <= extraction.well_formed);
-  Require(extraction.well_formed <= lines.Count());
-  for (std::size_t i = 1; i <= table.Count(); ++i) {
-    Require(table.Name(i).size() <= kLongestName + 1);
-    // A missing sample is named by its hash: never a path that could be looked up.
-    if (table.Missing(i)) Require(table.Path(i).find_first_of("\\/:.") == std::string_view::npos);
+  const std::string text(reinterpret_cast<const char*>(data), size);
+  for (const TReportFormat& format : ReportFormats()) {
+    if (format.recognises == nullptr) ReadAs(format, text, drive.FileSystem());
   }
-  if (TScannerKind::FUZZED_FORMAT == TScannerKind::skLabelsJson) EnginesByDetections(lines);
   return 0;
 }

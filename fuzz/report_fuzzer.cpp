@@ -9,9 +9,9 @@
 #include <string_view>
 
 #include "engine/letter_directory.h"
-#include "engine/name_limits.h"
-#include "engine/record_extraction.h"
-#include "engine/report_reading.h"
+#include "engine/reports/name_limits.h"
+#include "engine/reports/report_reader.h"
+#include "engine/reports/scanner_log_reader.h"
 #include "engine/silent_sinks.h"
 #include "tests/support/temp_directory.h"
 #include "tests/support/test_drive.h"
@@ -59,8 +59,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   TReportLines lines;
   Require(LoadReportLines(file_system, kReport, recognition.kind, lines));
   TInfectionTable table;
+  const std::vector<std::string> no_documents;
+  const TLineProgress no_progress = [](std::size_t) {};
+  ReadReport(FormatOf(recognition.kind),
+             {lines, no_documents, {}, file_system, kReport, std::nullopt, no_progress}, table);
   TSilentProgress progress;
-  BuildInfectionTable(lines, recognition.kind, {}, file_system, kReport, table, progress);
+  MakeDirectoryNames(table, progress);
   CheckRecords(table, recognition.kind, size);
   return 0;
 }

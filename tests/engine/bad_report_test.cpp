@@ -7,7 +7,7 @@
 
 #include <fstream>
 
-#include "engine/name_limits.h"
+#include "engine/reports/name_limits.h"
 #include "filesys/in_out_error.h"
 #include "program_version.h"
 #include "tests/engine/run_fixture.h"

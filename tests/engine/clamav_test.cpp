@@ -1,7 +1,7 @@
 // ClamAV reports: their own line ends, their records and their host paths.
 #include <gtest/gtest.h>
 
-#include "engine/host_paths.h"
+#include "engine/reports/host_paths.h"
 #include "tests/engine/run_fixture.h"
 
 namespace sortilex::testing {
@@ -11,10 +11,10 @@ using Records = std::vector<std::pair<std::string, std::string>>;
 
 Records ExtractFrom(const std::string& text, TScannerKind kind) {
   TReportLines lines;
-  lines.Assign(text, LineEndsOf(kind));
+  lines.Assign(text, FormatOf(kind).line_ends);
   TInfectionTable table;
   TRecordingProgress progress;
-  ExtractRecords(lines, kind, table, progress);
+  ReadRecordsOf(lines, kind, table, progress);
   Records records;
   for (std::size_t i = 1; i <= table.Count(); ++i)
     records.emplace_back(table.Path(i), table.Name(i));

@@ -3,11 +3,11 @@
 // their hashes; ClamAV's family names.
 #include <gtest/gtest.h>
 
-#include "engine/clamav_family_names.h"
-#include "engine/family_labels.h"
-#include "engine/labels_json.h"
-#include "engine/sample_index.h"
-#include "engine/tsv_list.h"
+#include "engine/reports/clamav_family_names.h"
+#include "engine/reports/family_reader.h"
+#include "engine/reports/labels_json_reader.h"
+#include "engine/reports/sample_index.h"
+#include "engine/reports/tsv_reader.h"
 #include "tests/engine/run_fixture.h"
 
 namespace sortilex::testing {

@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "engine/report_reading.h"
+#include "engine/reports/report_reader.h"
 #include "tests/engine/run_fixture.h"
 
 namespace sortilex::testing {

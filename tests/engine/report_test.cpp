@@ -143,7 +143,7 @@ TEST(ExtractRecords, FindsEveryMarkerOfTheKind) {
     lines.Assign(c.line);
     TInfectionTable table;
     TRecordingProgress progress;
-    ExtractRecords(lines, c.kind, table, progress);
+    ReadRecordsOf(lines, c.kind, table, progress);
     std::vector<TRecord> got;
     for (std::size_t i = 1; i <= table.Count(); ++i)
       got.push_back({std::string(table.Path(i)), table.Name(i)});
@@ -156,7 +156,7 @@ TEST(ExtractRecords, SetsProgressToEveryLineNumber) {
   lines.Assign("   AVP32 Scan\r\nT:\\a.com\tinfected: A\r\nclean\r\n");
   TInfectionTable table;
   TRecordingProgress progress;
-  ExtractRecords(lines, TScannerKind::skAvp32, table, progress);
+  ReadRecordsOf(lines, TScannerKind::skAvp32, table, progress);
   EXPECT_EQ(progress.calls, (std::vector<std::string>{"P 1", "P 2", "P 3"}));
   EXPECT_EQ(table.Count(), 1u);
 }

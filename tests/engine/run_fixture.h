@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/reports/record_reader.h"
 #include "engine/sorting_run.h"
 #include "program_version.h"
 #include "tests/support/faulty_file_system.h"
@@ -35,6 +36,22 @@ class TRecordingProgress : public TProgressSink {
   std::int32_t progress = 0;
   std::int32_t max_value = 100;
 };
+
+// The records `kind`'s reader reads from the lines, their paths as written,
+// each line's number told to `progress`.
+inline TReportRead ReadRecordsOf(const TReportLines& lines, TScannerKind kind,
+                                 TInfectionTable& table, TProgressSink& progress) {
+  const TLineProgress told = [&](std::size_t n) { progress.SetProgress(static_cast<int>(n)); };
+  const std::vector<std::string> no_documents;
+  // Of a file system, only the samples named by their hashes are looked up.
+#ifdef _WIN32
+  TWin32FileSystem no_files;
+#else
+  TPosixFileSystem no_files{TPosixFileSystem::TDriveTable{}};
+#endif
+  return ReadRecords(FormatOf(kind), {lines, no_documents, {}, no_files, "", std::nullopt, told},
+                     table);
+}
 
 class TRecordingHost : public TRunHost {
  public:

@@ -1,0 +1,33 @@
+#include "engine/directory_names.h"
+#include "engine/reports/record_reader.h"
+#include "engine/sorting_run.h"
+
+namespace sortilex {
+
+bool TSortingRun::ExtractInfections() {
+  const TReportFormat& format = FormatOf(kind_);
+  const TLineProgress progress = [this](std::size_t line) { SetProgress(line); };
+  const TReportRead read = ReadReport(format,
+                                      {.lines = lines_,
+                                       .document_files = report_files_,
+                                       .options = options_,
+                                       .file_system = platform_.file_system,
+                                       .report_path = report_path_,
+                                       .relative_base = relative_base_,
+                                       .progress = progress},
+                                      records_);
+  // A scanner's log is told by its first line; a report of a format the
+  // user named is of it only when some line is.
+  if (format.recognises == nullptr && read.well_formed == 0) {
+    AbortRun("Logfile doesn`t match any of supported antiviruses.");
+    return false;
+  }
+  for (const TReportNote& note : read.notes) {
+    Append(note.text);
+    if (note_observer_ != nullptr) note_observer_->Noted(note);
+  }
+  MakeDirectoryNames(records_, progress_);
+  return true;
+}
+
+}  // namespace sortilex

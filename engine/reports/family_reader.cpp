@@ -1,0 +1,96 @@
+#include "engine/reports/family_reader.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdint>
+#include <vector>
+
+#include "engine/reports/line_records.h"
+#include "engine/reports/sample_hashes.h"
+
+namespace sortilex {
+
+namespace {
+
+constexpr std::string_view kBlanks = " \t";
+constexpr std::string_view kSingleton = "SINGLETON:";
+constexpr std::string_view kFamilyTag = "FAM:";
+// The directory of a sample for which a family labeller found no family.
+constexpr std::string_view kSingletons = "SINGLETON";
+
+std::vector<std::string_view> Fields(std::string_view line) {
+  std::vector<std::string_view> fields;
+  for (std::size_t start = line.find_first_not_of(kBlanks); start != std::string_view::npos;) {
+    const std::size_t end = std::min(line.find_first_of(kBlanks, start), line.size());
+    fields.push_back(line.substr(start, end - start));
+    start = line.find_first_not_of(kBlanks, end);
+  }
+  return fields;
+}
+
+std::optional<std::uint64_t> Number(std::string_view text) {
+  std::uint64_t value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || error != std::errc() || end != text.data() + text.size()) {
+    return std::nullopt;
+  }
+  return value;
+}
+
+// The family of "TAG|COUNT,TAG|COUNT,...": the "FAM:" tag of the highest
+// count, or empty when there is none; nothing when the list is broken.
+std::optional<std::string> FamilyOfTags(std::string_view tags) {
+  std::string family;
+  std::uint64_t highest = 0;
+  for (std::size_t start = 0; start <= tags.size();) {
+    const std::size_t end = std::min(tags.find(',', start), tags.size());
+    const std::string_view tag = tags.substr(start, end - start);
+    const std::size_t bar = tag.rfind('|');
+    if (bar == std::string_view::npos || bar == 0) return std::nullopt;
+    const auto count = Number(tag.substr(bar + 1));
+    if (!count) return std::nullopt;
+    const std::string_view name = tag.substr(0, bar);
+    if (name.starts_with(kFamilyTag) && name.size() > kFamilyTag.size() &&
+        (family.empty() || *count > highest)) {
+      family = name.substr(kFamilyTag.size());
+      highest = *count;
+    }
+    start = end + 1;
+  }
+  return family;
+}
+
+}  // namespace
+
+std::optional<TFamilyLine> ParseFamilyLine(std::string_view line) {
+  const std::vector<std::string_view> fields = Fields(line);
+  if (fields.size() != 2 && fields.size() != 3) return std::nullopt;
+  std::optional<std::string> hash = HashHex(fields[0]);
+  if (!hash) return std::nullopt;
+  if (fields.size() == 3) {
+    if (!Number(fields[1])) return std::nullopt;
+    std::optional<std::string> family = FamilyOfTags(fields[2]);
+    if (!family) return std::nullopt;
+    return TFamilyLine{std::move(*hash), std::move(*family)};
+  }
+  const std::string_view family = fields[1];
+  // "HASH 0" is the tag form of a sample without tags.
+  if (family.starts_with(kSingleton) || Number(family)) return TFamilyLine{std::move(*hash), ""};
+  return TFamilyLine{std::move(*hash), std::string(family)};
+}
+
+bool ReadFamilyLine(std::string_view line, TLineRecords& records) {
+  std::optional<TFamilyLine> family = ParseFamilyLine(line);
+  if (!family) return false;
+  if (family->family.empty() && records.Options().skip_singletons) {
+    records.Note(TReportNote::TKind::NoFamily, "Sample " + family->hash + " has no family.");
+    return true;
+  }
+  TSampleHashes hashes;
+  AddHash(hashes, family->hash);
+  records.AddHashed(std::move(hashes),
+                    family->family.empty() ? std::string(kSingletons) : std::move(family->family));
+  return true;
+}
+
+}  // namespace sortilex

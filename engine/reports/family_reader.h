@@ -1,0 +1,29 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace sortilex {
+
+class TLineRecords;
+
+// One line of a family labeller's output.
+struct TFamilyLine {
+  std::string hash;    // lower-case hex
+  std::string family;  // empty when the labeller found none (a singleton)
+};
+
+// Reads "HASH FAMILY" or the tag form "HASH N TAG|COUNT,TAG|COUNT,...", the
+// fields apart by blanks or TABs, where the family is the "FAM:" tag of the
+// highest count (the first of them on a tie). "SINGLETON:HASH", or tags
+// without a family (none at all: "HASH 0"), is a sample of no family. Empty when the line is of
+// neither form.
+std::optional<TFamilyLine> ParseFamilyLine(std::string_view line);
+
+// Reads a line of a family labeller's output: its sample, sorted by its
+// family, a sample of none into SINGLETON or, when the options skip
+// singletons, left alone with a note.
+bool ReadFamilyLine(std::string_view line, TLineRecords& records);
+
+}  // namespace sortilex

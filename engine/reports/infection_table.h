@@ -1,0 +1,99 @@
+#pragma once
+
+#include <cstddef>
+#include <deque>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/reports/name_limits.h"
+
+namespace sortilex {
+
+// The infected files a report names, with their virus names, which the run
+// later rewrites in place into directory names. Records are counted from 1,
+// as the run counts them; the table grows as needed.
+//
+// A path read from the report points into the report's text, which must
+// outlive the table, so records of one line share it; what a reader made of
+// its own (a sample's path found by its hash) the table keeps. A name is a
+// copy of its own, but of a name too long to name a directory only as much as
+// tells that it is.
+class TInfectionTable {
+ public:
+  TInfectionTable() = default;
+  // A copy would point into the other table's own paths.
+  TInfectionTable(const TInfectionTable&) = delete;
+  TInfectionTable& operator=(const TInfectionTable&) = delete;
+
+  std::size_t Count() const { return paths_.size(); }
+  void Add(std::string_view path, std::string_view name) {
+    paths_.push_back(path);
+    written_.push_back({path, name, 0, {}});
+    names_.emplace_back(name.substr(0, kLongestName + 1));
+  }
+
+  // Record i as the report wrote it: its path (for a sample named by its
+  // hash, the hash) and virus name, `line` the line within the report's file
+  // that holds it (0 when unknown), and `file` that file when it is one of a
+  // report folder's (empty for a report file).
+  struct TWritten {
+    std::string_view path;
+    std::string_view name;
+    std::size_t line;
+    std::string_view file;
+  };
+  const TWritten& Written(std::size_t i) const { return written_[i - 1]; }
+  void SetLine(std::size_t i, std::size_t line) { written_[i - 1].line = line; }
+  void SetFile(std::size_t i, std::string file) { written_[i - 1].file = Keep(std::move(file)); }
+
+  // Record i's path and name, 1 <= i <= Count().
+  std::string_view Path(std::size_t i) const { return paths_[i - 1]; }
+  const std::string& Name(std::size_t i) const { return names_[i - 1]; }
+  std::string& Name(std::size_t i) { return names_[i - 1]; }
+
+  // Gives record i a path of its own in place of the report's.
+  void SetPath(std::size_t i, std::string path) { paths_[i - 1] = Keep(std::move(path)); }
+  // A record of a file the report names by `written` (a hash) and whose path
+  // was found for it; the table keeps all three.
+  void AddFound(std::string path, std::string written, std::string name) {
+    const std::string_view kept_name = Keep(std::move(name));
+    Add(Keep(std::move(written)), kept_name);
+    SetPath(Count(), std::move(path));
+  }
+  // A record of a sample that no file answers to (named by a hash no file
+  // has): `label` names it in the protocol, and the run only says that it is
+  // missing, never looking it up as a path.
+  void AddMissing(std::string label, std::string name) {
+    const std::string_view kept_name = Keep(std::move(name));
+    Add(Keep(std::move(label)), kept_name);
+    missing_.resize(Count());
+    missing_.back() = true;
+  }
+  bool Missing(std::size_t i) const { return i <= missing_.size() && missing_[i - 1]; }
+  // The hash (lower-case hex) that record i's contents must have to be
+  // placed; empty when they are not checked.
+  void ExpectDigest(std::size_t i, std::string digest) {
+    expected_digests_.resize(Count());
+    expected_digests_[i - 1] = std::move(digest);
+  }
+  std::string_view ExpectedDigest(std::size_t i) const {
+    return i <= expected_digests_.size() ? std::string_view(expected_digests_[i - 1]) : "";
+  }
+
+ private:
+  std::string_view Keep(std::string text) { return kept_.emplace_back(std::move(text)); }
+
+  std::vector<std::string_view> paths_;
+  std::vector<TWritten> written_;
+  // The texts of the table's own, not the report's; a deque, so they never
+  // move.
+  std::deque<std::string> kept_;
+  std::vector<std::string> names_;
+  // Per record up to the last one added missing.
+  std::vector<bool> missing_;
+  // Per record up to the last one given an expected digest.
+  std::vector<std::string> expected_digests_;
+};
+
+}  // namespace sortilex

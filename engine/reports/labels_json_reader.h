@@ -1,0 +1,49 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "engine/reports/report_lines.h"
+#include "engine/reports/sample_hashes.h"
+
+namespace sortilex {
+
+class TLineRecords;
+
+// One engine's verdict on a sample: its label when it detected the sample.
+struct TEngineVerdict {
+  std::string engine;
+  std::optional<std::string> label;
+};
+
+// One sample of a multi-engine report.
+struct TLabelledSample {
+  TSampleHashes hashes;
+  std::vector<TEngineVerdict> verdicts;
+
+  // The label `engine` gave, when it detected the sample.
+  std::optional<std::string> LabelOf(std::string_view engine) const;
+};
+
+// Reads one JSON document in any of the three published shapes: a scanning
+// service's file object of its API v3 ({"data": {"attributes": {...,
+// "last_analysis_results": {...}}}}), its API v2 file report ({..., "scans":
+// {...}}), or the simplified form a family labeller takes ({..., "av_labels":
+// [[ENGINE, LABEL], ...]}). A detection is a label with category "malicious"
+// or "suspicious" (v3), "detected": true (v2), or any listed pair. Empty when
+// the text is no such document or names no hash of the sample.
+std::optional<TLabelledSample> ParseLabelledSample(std::string_view text);
+
+// Reads a line of labels-json: its sample, sorted by the label of the engine
+// the options name, or a note that the engine did not detect it.
+bool ReadLabelledSampleLine(std::string_view line, TLineRecords& records);
+
+// Every engine a report's samples name, with how many samples it detected,
+// most detections first (then by name); lines that are no sample are passed.
+std::vector<std::pair<std::string, std::size_t>> EnginesByDetections(const TReportLines& lines);
+
+}  // namespace sortilex

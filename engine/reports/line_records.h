@@ -1,0 +1,65 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/reports/infection_table.h"
+#include "engine/reports/report_notes.h"
+#include "engine/reports/report_options.h"
+#include "engine/reports/sample_hashes.h"
+#include "filesys/file_system.h"
+
+namespace sortilex {
+
+// Where a format's line reader puts what it finds in one line: records,
+// samples named by their hashes, notes. Every record is told of the line it
+// came from.
+class TLineRecords {
+ public:
+  // `document_files` names the files a report folder's lines came from, one
+  // per line, and is empty for a report file.
+  TLineRecords(const TReportOptions& options, const std::vector<std::string>& document_files,
+               TInfectionTable& table)
+      : options_(options), document_files_(document_files), table_(table) {}
+
+  const TReportOptions& Options() const { return options_; }
+
+  // What follows comes from line n of the report.
+  void BeginLine(std::size_t n);
+  // A record whose path and name point into the report's text, which must
+  // outlive the table.
+  void Add(std::string_view path, std::string_view name);
+  // A sample named by its hashes, placed once the samples are looked up.
+  void AddHashed(TSampleHashes hashes, std::string name);
+  void Note(TReportNote::TKind kind, std::string text);
+  // Notes that the current line is of no known form.
+  void NoteMalformed();
+
+  // Adds the hashed samples' records, their files found in one index of the
+  // folder of the samples.
+  void AddHashedSamples(TFileSystem& file_system);
+  std::vector<TReportNote> TakeNotes() { return std::move(notes_); }
+
+ private:
+  // A sample named by its hashes, waiting for the index of the samples.
+  struct THashedSample {
+    TSampleHashes hashes;
+    std::string name;
+    std::size_t line;
+    std::string_view file;
+  };
+
+  const TReportOptions& options_;
+  const std::vector<std::string>& document_files_;
+  TInfectionTable& table_;
+  std::size_t report_line_ = 0;
+  // The line within its file, and the file of a report folder it is from.
+  std::size_t line_ = 0;
+  std::string_view file_;
+  std::vector<THashedSample> hashed_;
+  std::vector<TReportNote> notes_;
+};
+
+}  // namespace sortilex

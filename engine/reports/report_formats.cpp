@@ -1,0 +1,110 @@
+#include "engine/reports/report_formats.h"
+
+#include <array>
+
+#include "engine/reports/avp32_reader.h"
+#include "engine/reports/clamav_reader.h"
+#include "engine/reports/family_reader.h"
+#include "engine/reports/fprot_reader.h"
+#include "engine/reports/labels_json_reader.h"
+#include "engine/reports/tsv_reader.h"
+
+namespace sortilex {
+
+namespace {
+
+constexpr std::array<std::string_view, 2> kLabelsJsonHelp = {
+    "multi-engine labels, one JSON document", "per line (or a folder of JSON files)"};
+constexpr std::array<std::string_view, 1> kFamilyHelp = {"a family labeller's output"};
+constexpr std::array<std::string_view, 1> kTsvHelp = {"PATH<TAB>NAME lines"};
+
+// A new format is a row here, its reader file, a sample report in
+// tests/data/reports/ and a test.
+constexpr std::array kFormats = {
+    TReportFormat{.kind = TScannerKind::skFProt,
+                  .typed_name = "",
+                  .protocol_name = "F-Prot",
+                  .recognises = IsFProtReport,
+                  .line_ends = TLineEnds::Cr,
+                  .reads_folders = false,
+                  .takes = {},
+                  .needs = {},
+                  .paths = TPathReading::WindowsAsWritten,
+                  .read_line = ReadFProtLine,
+                  .help = {}},
+    TReportFormat{.kind = TScannerKind::skAvp32,
+                  .typed_name = "",
+                  .protocol_name = "Avp 32",
+                  .recognises = IsAvp32Report,
+                  .line_ends = TLineEnds::Cr,
+                  .reads_folders = false,
+                  .takes = {},
+                  .needs = {},
+                  .paths = TPathReading::WindowsAsWritten,
+                  .read_line = ReadAvp32Line,
+                  .help = {}},
+    TReportFormat{.kind = TScannerKind::skClamAV,
+                  .typed_name = "",
+                  .protocol_name = "ClamAV",
+                  .recognises = IsClamAVReport,
+                  .line_ends = TLineEnds::Any,
+                  .reads_folders = false,
+                  .takes = {.family_names = true},
+                  .needs = {},
+                  .paths = TPathReading::HostPaths,
+                  .read_line = ReadClamAVLine,
+                  .help = {}},
+    TReportFormat{.kind = TScannerKind::skLabelsJson,
+                  .typed_name = "labels-json",
+                  .protocol_name = "labels-json",
+                  .recognises = nullptr,
+                  .line_ends = TLineEnds::Any,
+                  .reads_folders = true,
+                  .takes = {.engine = true, .samples = true, .verify_hashes = true},
+                  .needs = {.samples = true},
+                  .paths = TPathReading::HashNames,
+                  .read_line = ReadLabelledSampleLine,
+                  .help = kLabelsJsonHelp},
+    TReportFormat{.kind = TScannerKind::skFamily,
+                  .typed_name = "family",
+                  .protocol_name = "family",
+                  .recognises = nullptr,
+                  .line_ends = TLineEnds::Any,
+                  .reads_folders = false,
+                  .takes = {.samples = true, .verify_hashes = true, .skip_singletons = true},
+                  .needs = {.samples = true},
+                  .paths = TPathReading::HashNames,
+                  .read_line = ReadFamilyLine,
+                  .help = kFamilyHelp},
+    TReportFormat{.kind = TScannerKind::skTsv,
+                  .typed_name = "tsv",
+                  .protocol_name = "TSV",
+                  .recognises = nullptr,
+                  .line_ends = TLineEnds::Any,
+                  .reads_folders = false,
+                  .takes = {},
+                  .needs = {},
+                  .paths = TPathReading::HostPaths,
+                  .read_line = ReadListedFileLine,
+                  .help = kTsvHelp},
+};
+
+}  // namespace
+
+std::span<const TReportFormat> ReportFormats() { return kFormats; }
+
+const TReportFormat& FormatOf(TScannerKind kind) {
+  for (const TReportFormat& format : kFormats) {
+    if (format.kind == kind) return format;
+  }
+  return kFormats.front();
+}
+
+const TReportFormat* FormatTyped(std::string_view typed_name) {
+  for (const TReportFormat& format : kFormats) {
+    if (!typed_name.empty() && format.typed_name == typed_name) return &format;
+  }
+  return nullptr;
+}
+
+}  // namespace sortilex

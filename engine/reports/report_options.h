@@ -1,0 +1,30 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "engine/reports/report_formats.h"
+
+namespace sortilex {
+
+// How a run reads its report beyond recognising a scanner's log by its first
+// line; the defaults read a scanner's log as ever.
+struct TReportOptions {
+  // A format named by the user (labels-json, family, TSV), never a scanner's.
+  std::optional<TScannerKind> format = std::nullopt;
+  // labels-json: the engine whose label names a sample's directory.
+  std::string engine = "";
+  // family: a sample of no family is left alone instead of sorted into
+  // SINGLETON.
+  bool skip_singletons = false;
+  // labels-json and family: the folder below which the samples are named by
+  // their hashes (a Windows path).
+  std::string samples = "";
+  // The samples found by their hashes are placed only when their contents
+  // have the strongest hash the report gives; a mismatch is a copy error.
+  bool verify_hashes = false;
+  // ClamAV: one directory per family, not per signature.
+  bool family_names = false;
+};
+
+}  // namespace sortilex
