@@ -2,9 +2,9 @@
 #include <optional>
 #include <utility>
 
-#include "engine/ascii_case.h"
 #include "engine/sorting_run.h"
 #include "engine/temporary_names.h"
+#include "filesys/ascii_case.h"
 #include "filesys/same_contents.h"
 
 namespace sortilex {

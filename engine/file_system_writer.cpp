@@ -20,8 +20,7 @@ constexpr int kTemporaryNames = 100;
 constexpr TOpenMode kOriginalMode{TAccess::ReadWrite, TDisposition::OpenExisting,
                                   TShare::ReadWrite};
 // A temporary is always a new file: nothing in the tree is ever overwritten.
-constexpr TOpenMode kTemporaryMode{TAccess::ReadWrite, TDisposition::CreateNew,
-                                   TShare::ReadWrite};
+constexpr TOpenMode kTemporaryMode{TAccess::ReadWrite, TDisposition::CreateNew, TShare::ReadWrite};
 
 bool Created(TResultCode code) {
   return code == result::kSuccess || code == result::kAlreadyExists;

@@ -4,15 +4,15 @@
 
 #include "engine/identical_contents.h"
 #include "engine/name_limits.h"
+#include "filesys/ascii_case.h"
 #include "filesys/windows_path.h"
 
 namespace sortilex {
 
 std::string TPlannedTree::Key(std::string_view path) {
   std::string key(path);
-  std::transform(key.begin(), key.end(), key.begin(), [](char c) {
-    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c == '/' ? '\\' : c;
-  });
+  std::transform(key.begin(), key.end(), key.begin(),
+                 [](char c) { return c == '/' ? '\\' : AsciiUpper(c); });
   return key;
 }
 

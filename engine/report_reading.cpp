@@ -30,7 +30,6 @@ bool IsClamAVReport(std::string_view text) {
   return lines.size() == 2 && lines[0].empty() && !lines[1].empty() &&
          lines[1].find_first_not_of('-') == std::string_view::npos;
 }
-constexpr TOpenMode kReportMode{TAccess::Read, TDisposition::OpenExisting, TShare::ReadWrite};
 
 }  // namespace
 
@@ -85,7 +84,7 @@ TReportRecognition RecognizeReport(TFileSystem& file_system, const std::string& 
   // The first lines decide, so a little of the file is enough. A file that
   // can't be opened or read has an empty first line.
   std::string start;
-  const TOpenResult opened = file_system.Open(report_path, kReportMode);
+  const TOpenResult opened = file_system.Open(report_path, kReadExisting);
   if (opened.code == result::kSuccess) {
     ReadToEnd(file_system, opened.handle, start,
               {.block = kRecognitionWindow, .limit = kRecognitionWindow});
@@ -114,7 +113,7 @@ TReportRecognition RecognizeReport(TFileSystem& file_system, const std::string& 
 
 bool LoadReportLines(TFileSystem& file_system, const std::string& report_path, TScannerKind kind,
                      TReportLines& lines) {
-  const TOpenResult opened = file_system.Open(report_path, kReportMode);
+  const TOpenResult opened = file_system.Open(report_path, kReadExisting);
   if (opened.code != result::kSuccess) return false;
   lines.Assign(ReadReportText(file_system, opened.handle), LineEndsOf(kind));
   return true;

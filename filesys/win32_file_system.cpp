@@ -3,10 +3,10 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <cctype>
 #include <limits>
 #include <string_view>
 
+#include "filesys/ascii_case.h"
 #include "filesys/windows_path.h"
 
 namespace sortilex {
@@ -105,13 +105,6 @@ bool IsReparsePoint(HANDLE file) {
   BY_HANDLE_FILE_INFORMATION information;
   return !GetFileInformationByHandle(file, &information) ||
          (information.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
-}
-
-bool SameIgnoringCase(std::string_view a, std::string_view b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-    return std::tolower(static_cast<unsigned char>(x)) ==
-           std::tolower(static_cast<unsigned char>(y));
-  });
 }
 
 std::string WithoutTrailingSeparator(std::string path) {

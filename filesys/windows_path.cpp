@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "filesys/ascii_case.h"
+
 namespace sortilex {
 
 namespace {
@@ -13,8 +15,8 @@ bool IsSeparator(char c) { return kSeparators.find(c) != std::string_view::npos;
 }  // namespace
 
 std::optional<char> DriveLetter(char c) {
-  if (c >= 'a' && c <= 'z') return static_cast<char>(c - 'a' + 'A');
-  if (c >= 'A' && c <= 'Z') return c;
+  const char upper = AsciiUpper(c);
+  if (upper >= 'A' && upper <= 'Z') return upper;
   return std::nullopt;
 }
 
