@@ -13,19 +13,13 @@ namespace sortilex {
 
 namespace {
 
-// A NUL would cut the name short at the call and so name another file.
-bool NamesNothing(const std::string& path) {
-  return path.empty() || path.find('\0') != std::string::npos;
-}
-
 // Wildcards would make the search match other names than the one asked for.
 bool HasWildcard(const std::string& path) { return path.find_first_of("*?") != std::string::npos; }
 
 // Creating a name that Windows forbids fails with 123 also where the system
 // would take it otherwise (a ':' names a stream of another file on NTFS).
 bool CreatesForbiddenName(const std::string& path) {
-  const TWindowsPath parsed = ParseWindowsPath(path);
-  return !parsed.components.empty() && HasForbiddenNameCharacter(parsed.components.back());
+  return EndsInForbiddenName(ParseWindowsPath(path).components);
 }
 
 // The path an entry point works on, or why there is none.
@@ -415,7 +409,7 @@ TResultCode TWin32FileSystem::ListEntries(const std::string& given, bool directo
     const bool link = (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
     if (directory == directories && (directories || !link) && name != "." && name != "..") {
       entries.push_back(
-          {name, (found.dwFileAttributes & FILE_ATTRIBUTE_HIDDEN) != 0 || name.front() == '.'});
+          {name, (found.dwFileAttributes & FILE_ATTRIBUTE_HIDDEN) != 0 || IsHiddenName(name)});
     }
   } while (FindNextFileA(search, &found));
   const DWORD code = GetLastError();
@@ -436,7 +430,7 @@ std::string TWin32FileSystem::DriveCurrentDirectory(char drive) {
   const char letter = DriveLetter(drive).value_or(drive);
   const auto remembered = drive_directories_.find(letter);
   if (remembered != drive_directories_.end()) return remembered->second;
-  return std::string{letter, ':', '\\'};
+  return FormatWindowsPath(letter, {});
 }
 
 std::optional<std::string> TWin32FileSystem::ToWindowsPath(const std::string& host_path) {

@@ -112,4 +112,14 @@ bool HasForbiddenNameCharacter(std::string_view name) {
   });
 }
 
+bool NamesNothing(std::string_view path) {
+  return path.empty() || path.find('\0') != std::string_view::npos;
+}
+
+bool EndsInForbiddenName(const std::vector<std::string>& components) {
+  return !components.empty() && HasForbiddenNameCharacter(components.back());
+}
+
+bool IsHiddenName(std::string_view name) { return !name.empty() && name.front() == '.'; }
+
 }  // namespace sortilex
