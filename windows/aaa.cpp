@@ -135,7 +135,7 @@ void TForm1::MakeOpenDialog() {
   OpenDialog1->setNameFilters(kReportFilters);
   OpenDialog1->setSizeGripEnabled(false);
   OpenDialog1->setFixedSize(OpenDialog1->sizeHint());
-  PlaceOnScreenWhenShown(*OpenDialog1, *this, TScreenPlace::kOneThirdDown);
+  PlaceOnScreenWhenShown(*OpenDialog1, *this, TScreenPlace::OneThirdDown);
   connect(OpenDialog1, &QFileDialog::filterSelected, OpenDialog1,
           [this] { ListAllFilesForStarDotStar(*OpenDialog1); });
 }
