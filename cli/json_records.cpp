@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "filesys/content_digest.h"
+#include "filesys/utf8_text.h"
 
 namespace sortilex {
 
@@ -37,15 +38,6 @@ std::string OriginalText(TOriginalFate original, bool planned) {
       return "delete-error";
   }
   return "";
-}
-
-bool IsUtf8(std::string_view text) {
-  try {
-    (void)json(std::string(text)).dump();
-    return true;
-  } catch (const json::type_error&) {
-    return false;
-  }
 }
 
 }  // namespace

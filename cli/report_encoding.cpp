@@ -1,7 +1,6 @@
 #include "cli/report_encoding.h"
 
 #include <algorithm>
-#include <cctype>
 #include <stdexcept>
 
 #ifdef _WIN32
@@ -12,6 +11,8 @@
 #include <cerrno>
 #endif
 
+#include "filesys/ascii_case.h"
+
 namespace sortilex {
 
 namespace {
@@ -21,13 +22,6 @@ constexpr TCodePage kCodePages[] = {
     {"cp1250", "CP1250", 1250},      {"cp1251", "CP1251", 1251}, {"cp1252", "CP1252", 1252},
     {"latin1", "ISO-8859-1", 28591}, {"utf-8", "UTF-8", 65001},
 };
-
-bool SameIgnoringCase(std::string_view a, std::string_view b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-    return std::tolower(static_cast<unsigned char>(x)) ==
-           std::tolower(static_cast<unsigned char>(y));
-  });
-}
 
 TUndefinedByte UndefinedAt(std::string_view text, std::size_t offset) {
   const std::string_view before = text.substr(0, offset);

@@ -32,8 +32,7 @@ std::optional<std::string> ReadStandardInput() {
 // The report's text, read through the file system as the run reads it;
 // empty when it can't be opened.
 std::optional<std::string> ReadReportFile(TFileSystem& file_system, const std::string& path) {
-  const TOpenResult opened =
-      file_system.Open(path, {TAccess::Read, TDisposition::OpenExisting, TShare::ReadWrite});
+  const TOpenResult opened = file_system.Open(path, kReadExisting);
   if (opened.code != result::kSuccess) return std::nullopt;
   return ReadReportText(file_system, opened.handle);
 }

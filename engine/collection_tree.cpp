@@ -3,32 +3,20 @@
 #include <vector>
 
 #include "engine/sorting_run.h"
-#include "filesys/windows_path.h"
 
 namespace sortilex {
 
-namespace {
-
-bool Created(TResultCode code) {
-  return code == result::kSuccess || code == result::kAlreadyExists;
-}
-
-}  // namespace
-
 void TSortingRun::CreateCollectionTree() {
-  TFileSystem& fs = platform_.file_system;
   if (dest_.back() != '\\') dest_ += '\\';
-
-  // Whether it was made, existed or failed, entering it tells.
-  fs.MakeDirectory(dest_);
-  // Below it, the run follows no link: one planted in the tree can't lead
-  // a copy, a directory or a delete outside.
-  if (fs.ChangeDirectory(dest_) != result::kSuccess || fs.ConfineBelow(dest_) != result::kSuccess) {
+  if (!writer_->EnterDestination(dest_)) {
     AbortRun("Error occurs while moving to directory \"" + dest_ + "\".");
     return;
   }
-  BeginTreePhase();
+  Append("Directory \"" + dest_ + "\" was created.");
 
+  BeginPhase(TRunPhase::CreatingDirectories, records_.Count());
+  Append("Creating directories coresponded to virus names.");
+  Append(" ");
   // In the fast profile each distinct directory is made once: the records
   // after the first that name it get the lines the first one got.
   std::unordered_map<std::string_view, std::vector<std::string>> made;
@@ -46,64 +34,20 @@ void TSortingRun::CreateCollectionTree() {
 }
 
 std::vector<std::string> TSortingRun::MakeVirusDirectory(std::size_t record) {
-  TFileSystem& fs = platform_.file_system;
-  std::vector<std::string> lines;
   const std::string& name = records_.Name(record);
+  const std::optional<std::string> letter =
+      switches_.SortIntoSubdirs ? std::optional(Letter(record)) : std::nullopt;
+  const TDirectoryFailures failed = writer_->MakeVirusDirectory(dest_, letter, name);
   const std::string cant_create = "Directory \"" + ShownName(name) + "\" can`t be created.";
-  // Every directory is made relative to the current one, which is {dest}
-  // between records. A name too long to name a directory fails as one that
-  // can't be created.
-  const auto make_virus_directory = [&] {
-    return !NamesNoDirectory(name) && Created(fs.MakeDirectory(name));
+  const auto cant_enter = [](const std::string& directory) {
+    return "Error occurs while moving to directory \"" + directory + "\".";
   };
-  if (switches_.SortIntoSubdirs) {
-    const std::string letter = Letter(record);
-    if (!Created(fs.MakeDirectory(letter))) lines.push_back(cant_create);
-    if (fs.ChangeDirectory(dest_ + letter) != result::kSuccess) {
-      lines.push_back("Error occurs while moving to directory \"" + dest_ + letter + "\".");
-    }
-    if (!make_virus_directory()) lines.push_back(cant_create);
-    if (fs.ChangeDirectory(dest_) != result::kSuccess) {
-      lines.push_back("Error occurs while moving to directory \"" + dest_ + "\".");
-    }
-  } else if (!make_virus_directory()) {
-    lines.push_back(cant_create);
-  }
+  std::vector<std::string> lines;
+  if (failed.letter_not_made) lines.push_back(cant_create);
+  if (failed.letter_not_entered) lines.push_back(cant_enter(dest_ + *letter));
+  if (failed.name_not_made) lines.push_back(cant_create);
+  if (failed.destination_not_entered) lines.push_back(cant_enter(dest_));
   return lines;
-}
-
-void TSortingRun::BeginTreePhase() {
-  Append("Directory \"" + dest_ + "\" was created.");
-
-  BeginPhase(TRunPhase::CreatingDirectories, records_.Count());
-  Append("Creating directories coresponded to virus names.");
-  Append(" ");
-}
-
-void TSortingRun::PlanCollectionTree() {
-  TFileSystem& fs = platform_.file_system;
-  if (dest_.back() != '\\') dest_ += '\\';
-  // Nothing is made. A destination that exists is entered as a real run
-  // enters it, so relative paths mean the same; one that does not would be
-  // made.
-  const bool exists = fs.Identity(dest_).has_value();
-  if (exists && (fs.ChangeDirectory(dest_) != result::kSuccess ||
-                 fs.ConfineBelow(dest_) != result::kSuccess)) {
-    AbortRun("Error occurs while moving to directory \"" + dest_ + "\".");
-    return;
-  }
-  BeginTreePhase();
-  // Only the names that no directory can have fail.
-  const auto impossible = [](std::string_view name) {
-    return NamesNoDirectory(name) || HasForbiddenNameCharacter(name);
-  };
-  for (std::size_t i = 1; i <= records_.Count(); ++i) {
-    SetProgress(i);
-    const std::string& name = records_.Name(i);
-    if (impossible(name) || (switches_.SortIntoSubdirs && impossible(Letter(i)))) {
-      AppendFailure("Directory \"" + ShownName(name) + "\" can`t be created.");
-    }
-  }
 }
 
 }  // namespace sortilex

@@ -1,16 +1,11 @@
 #include <map>
 #include <optional>
-#include <span>
 #include <utility>
 
-#include "engine/ascii_case.h"
-#include "engine/reports/sample_hashes.h"
 #include "engine/sorting_run.h"
 #include "engine/temporary_names.h"
-#include "filesys/content_digest.h"
-#include "filesys/observe_contents.h"
+#include "filesys/ascii_case.h"
 #include "filesys/same_contents.h"
-#include "platform/process_id.h"
 
 namespace sortilex {
 
@@ -20,16 +15,6 @@ namespace {
 constexpr std::uint32_t kDuplicateBound = 999999;
 // How often a taken duplicate name is drawn anew before the copy gives up.
 constexpr int kDuplicateDraws = 100;
-// How many temporary names are tried: one can be taken only by what a
-// crashed earlier process of the same id left.
-constexpr int kTemporaryNames = 100;
-
-constexpr TOpenMode kSourceMode{TAccess::ReadWrite, TDisposition::OpenExisting, TShare::ReadWrite};
-// A dry run changes nothing, so it only reads.
-constexpr TOpenMode kReadMode{TAccess::Read, TDisposition::OpenExisting, TShare::ReadWrite};
-// A temporary is always a new file: nothing in the tree is ever overwritten.
-constexpr TOpenMode kTargetMode{TAccess::ReadWrite, TDisposition::CreateNew, TShare::ReadWrite};
-
 // The file's own name: after the last "\" or "/", else after a drive's
 // colon, else the whole path.
 std::string BaseName(const std::string& path) {
@@ -52,10 +37,7 @@ void TSortingRun::PlaceFiles() {
   platform_.random.SeedFromTimeOfDay();
   spared_.assign(records_.Count(), false);
   results_.assign(records_.Count(), {});
-  // A dry run renames nothing: it plans copies.
-  if (switches_.MoveFiles && switches_.IoProfile == TIoProfile::Fast && !switches_.DryRun) {
-    FindRenamableOriginals();
-  }
+  if (switches_.MoveFiles && switches_.IoProfile == TIoProfile::Fast) FindRenamableOriginals();
   for (std::size_t i = 1; i <= records_.Count() && !StopSeen(); ++i) {
     PlaceFile(i);
     // Without a move, the original stays whatever became of its copy.
@@ -65,135 +47,131 @@ void TSortingRun::PlaceFiles() {
 
 void TSortingRun::PlaceFile(std::size_t i) {
   TFileSystem& fs = platform_.file_system;
-  TRecordResult& result = results_[i - 1];
-  const auto outcome = [&](TPlacement placement, std::string target) {
-    result.known = true;
-    result.placement = placement;
-    result.target = std::move(target);
-  };
   if (NamesNoFile(records_.Path(i)) || records_.Missing(i)) {
     // Missing, and never scanned further.
     AppendFailure("File \"" + ShownPath(records_.Path(i)) + "\" doesn`t exists on disk.");
-    outcome(TPlacement::Missing, "");
+    NoteOutcome(i, TPlacement::Missing, "");
     return;
   }
   const std::string path(records_.Path(i));
   const std::string base = BaseName(path);
   const std::string directory = TargetDirectory(i);
-  std::string target = directory + "\\" + base;
+  const std::string target = directory + "\\" + base;
 
   const bool exists = fs.FileExists(path);
   if (!exists || !UsableBaseName(base)) {
     AppendFailure("File \"" + path + "\" doesn`t exists on disk.");
-    outcome(TPlacement::Missing, "");
+    NoteOutcome(i, TPlacement::Missing, "");
     // A file that has no name of its own to be stored under stays.
     spared_[i - 1] = exists;
     return;
   }
-  const auto copy_failed = [&] {
-    ++counters_.Errors;
-    spared_[i - 1] = true;
-    AppendFailure("Error during copying \"" + path + "\" -> \"" + target + "\".");
-    outcome(TPlacement::CopyError, "");
-  };
+  SetProgress(i);
   if (records_.Name(i).empty() || NamesNoDirectory(records_.Name(i))) {
     // No virus directory of its own: the file is not stored at all.
-    SetProgress(i);
-    copy_failed();
+    CopyFailed(i, path, target);
     return;
   }
 
+  const auto dropped = [&](const std::string& standing, bool itself) {
+    ++counters_.Duplicates;
+    Append("File \"" + standing + "\" already exist - deleting duplicate.");
+    spared_[i - 1] = itself;
+    NoteOutcome(i, TPlacement::DroppedDuplicate, standing);
+  };
+  // An identical copy stays, unless the file in the tree is the original.
+  const auto is_original = [&](const std::string& standing) {
+    const auto original = fs.Identity(path);
+    return original.has_value() && original == fs.Identity(standing);
+  };
   if (switches_.SkipIdentical) {
     if (const std::optional<std::string> identical = IdenticalInTree(path, directory)) {
-      SetProgress(i);
-      ++counters_.Duplicates;
-      Append("File \"" + *identical + "\" already exist - deleting duplicate.");
-      // An identical copy stays, unless the file in the tree is the original.
-      const auto original = fs.Identity(path);
-      spared_[i - 1] = original.has_value() && original == fs.Identity(*identical);
-      outcome(TPlacement::DroppedDuplicate, *identical);
+      dropped(*identical, is_original(*identical));
       return;
     }
   }
-
-  bool keep_duplicate = false;
-  if (const std::optional<std::string> standing = TreeFile(target)) {
-    SetProgress(i);
-    ++counters_.Duplicates;
-    // The file in the tree may be the original itself: deleting it would
-    // lose the sample.
-    // A planned file would be a copy, never the original.
-    const auto original = fs.Identity(path);
-    const bool itself =
-        *standing == target && original.has_value() && original == fs.Identity(target);
-    // Only the same contents make a duplicate that can go; another sample
-    // that merely has the same name is kept under a drawn name.
-    if (!switches_.KeepDuplicates && (itself || SameContents(fs, path, *standing))) {
-      Append("File \"" + target + "\" already exist - deleting duplicate.");
-      spared_[i - 1] = itself;
-      outcome(TPlacement::DroppedDuplicate, target);
-      return;
-    }
-    keep_duplicate = true;
+  const std::optional<std::string> standing = writer_->FileAt(target);
+  if (!standing) {
+    StoreFile(i, path, directory, target, TPlacement::Copied);
+    return;
   }
+  // The file in the tree may be the original itself: deleting it would lose
+  // the sample. A planned file would be a copy, never the original.
+  const bool itself = *standing == target && is_original(target);
+  // Only the same contents make a duplicate that can go; another sample that
+  // merely has the same name is kept under a drawn name.
+  if (!switches_.KeepDuplicates && (itself || SameContents(fs, path, *standing))) {
+    dropped(target, itself);
+    return;
+  }
+  ++counters_.Duplicates;
+  StoreFile(i, path, directory, DuplicateTarget(directory, base), TPlacement::KeptDuplicate);
+}
 
-  SetProgress(i);
-  if (!switches_.DryRun) fs.ClearAttributes(path);
-  bool failed = false;
+void TSortingRun::StoreFile(std::size_t i, const std::string& path, const std::string& directory,
+                            const std::string& target, TPlacement placement) {
+  TFileSystem& fs = platform_.file_system;
   std::uint64_t size = 0;
-  const TOpenResult source = fs.Open(path, switches_.DryRun ? kReadMode : kSourceMode);
-  if (source.code != result::kSuccess || fs.Size(source.handle, size) != result::kSuccess) {
-    failed = true;
-  }
-
-  if (keep_duplicate) {
-    const std::string old_target = target;
-    std::string new_base;
-    for (int draw = 0; draw < kDuplicateDraws; ++draw) {
-      new_base = std::to_string(platform_.random.Draw(kDuplicateBound)) + "-" + base;
-      target = directory + "\\" + new_base;
-      if (!TakenInTree(target)) break;
-    }
-    Append("File \"" + old_target + "\" already exists -> duplicate name is \"" + new_base + "\".");
-  }
-
-  bool renamed = false;
-  if (failed) {
-    if (source.handle.IsOpen()) fs.Close(source.handle);
-  } else if (!renamable_.empty() && renamable_[i - 1]) {
-    renamed = RenameIntoPlace(source.handle, path, target, result.sha256);
-    if (!renamed && !stopped_) {
-      // Where the rename fails, the copy is made as in any other move; the
-      // rename closed the original, so it is opened anew.
-      const TOpenResult again = fs.Open(path, kSourceMode);
-      failed = again.code != result::kSuccess ||
-               !CopyIntoPlace(again.handle, directory, target, records_.ExpectedDigest(i),
-                              result.sha256);
-    }
+  const TOpenResult source = writer_->OpenOriginal(path);
+  const bool opened = source.code == result::kSuccess;
+  const bool readable = opened && fs.Size(source.handle, size) == result::kSuccess;
+  TPlaceResult placed;
+  if (!readable) {
+    if (opened) fs.Close(source.handle);
   } else {
-    failed = switches_.DryRun ? !PlanCopy(source.handle, path, target, result.sha256)
-                              : !CopyIntoPlace(source.handle, directory, target,
-                                               records_.ExpectedDigest(i), result.sha256);
+    const TPlacing placing{
+        source.handle, path, directory, target, records_.ExpectedDigest(i), switches_.HashContents};
+    const bool rename = !renamable_.empty() && renamable_[i - 1];
+    placed =
+        rename ? writer_->Rename(placing, CopyControl()) : writer_->Copy(placing, CopyControl());
   }
 
-  if (stopped_) {
+  if (placed.outcome == TPlaceOutcome::Stopped) {
     // Abandoned: nothing was placed, and the original stays.
     spared_[i - 1] = true;
     return;
   }
-  if (failed) {
-    copy_failed();
+  if (placed.outcome == TPlaceOutcome::Failed) {
+    CopyFailed(i, path, target);
     return;
   }
   ++counters_.NewFiles;
   counters_.BytesCopied += static_cast<std::int64_t>(size);
-  if (switches_.SkipIdentical) identical_.Add(directory, target, size, result.sha256);
-  outcome(keep_duplicate ? TPlacement::KeptDuplicate : TPlacement::Copied, target);
-  if (renamed) {
+  if (switches_.SkipIdentical) identical_.Add(directory, target, size, placed.sha256);
+  results_[i - 1].sha256 = std::move(placed.sha256);
+  NoteOutcome(i, placement, target);
+  if (placed.outcome == TPlaceOutcome::Renamed) {
     renamed_[i - 1] = true;
   } else {
     ++copies_placed_;
   }
+}
+
+void TSortingRun::NoteOutcome(std::size_t i, TPlacement placement, std::string target) {
+  TRecordResult& result = results_[i - 1];
+  result.known = true;
+  result.placement = placement;
+  result.target = std::move(target);
+}
+
+void TSortingRun::CopyFailed(std::size_t i, const std::string& path, const std::string& target) {
+  ++counters_.Errors;
+  spared_[i - 1] = true;
+  AppendFailure("Error during copying \"" + path + "\" -> \"" + target + "\".");
+  NoteOutcome(i, TPlacement::CopyError, "");
+}
+
+std::string TSortingRun::DuplicateTarget(const std::string& directory, const std::string& base) {
+  const std::string taken = directory + "\\" + base;
+  std::string target;
+  std::string drawn;
+  for (int draw = 0; draw < kDuplicateDraws; ++draw) {
+    drawn = std::to_string(platform_.random.Draw(kDuplicateBound)) + "-" + base;
+    target = directory + "\\" + drawn;
+    if (!writer_->Taken(target)) break;
+  }
+  Append("File \"" + taken + "\" already exists -> duplicate name is \"" + drawn + "\".");
+  return target;
 }
 
 void TSortingRun::FindRenamableOriginals() {
@@ -222,34 +200,10 @@ void TSortingRun::FindRenamableOriginals() {
   }
 }
 
-bool TSortingRun::RenameIntoPlace(TFileHandle source, const std::string& path,
-                                  const std::string& target, std::string& sha256) {
-  TFileSystem& fs = platform_.file_system;
-  bool read_through = true;
-  std::optional<TContentDigest> digest;
-  if (switches_.HashContents) {
-    // A renamed file's digest is taken as a copy's would be: its bytes read once.
-    digest.emplace(TDigestKind::Sha256);
-    TCopyControl control = CopyControl();
-    control.observer = [&digest](std::span<const char> chunk) {
-      digest->Update(chunk.data(), chunk.size());
-    };
-    const TCopyOutcome seen = ObserveContents(fs, source, control);
-    if (seen.stopped) StopSeen();
-    read_through = seen.code == result::kSuccess && !seen.stopped;
-  }
-  // Closed first: a file open without delete sharing can't be renamed on Windows.
-  const bool closed = fs.Close(source) == result::kSuccess;
-  if (!read_through || !closed || fs.RenameNoReplace(path, target) != result::kSuccess) {
-    return false;
-  }
-  if (digest) sha256 = digest->HexDigest();
-  return true;
-}
-
-TCopyControl TSortingRun::CopyControl() const {
+TCopyControl TSortingRun::CopyControl() {
   TCopyControl control;
-  control.stop_requested = [this] { return stop_ != nullptr && stop_->Requested(); };
+  // A stop seen between two chunks aborts the run there and then.
+  control.stop_requested = [this] { return StopSeen(); };
   if (switches_.IoProfile == TIoProfile::Fast) {
     // Through the kernel where the file system can; where it can't, and
     // wherever an observer must see the bytes, through one large buffer.
@@ -261,65 +215,10 @@ TCopyControl TSortingRun::CopyControl() const {
   return control;
 }
 
-bool TSortingRun::CopyIntoPlace(TFileHandle source, const std::string& directory,
-                                const std::string& target, std::string_view expected_digest,
-                                std::string& sha256) {
-  TFileSystem& fs = platform_.file_system;
-  std::string temporary;
-  TOpenResult created;
-  for (int attempt = 0; attempt < kTemporaryNames; ++attempt) {
-    temporary = directory + "\\" + TemporaryName(CurrentProcessId(), ++temporaries_);
-    created = fs.Open(temporary, kTargetMode);
-    if (created.code != result::kFileExists) break;
-  }
-  if (created.code != result::kSuccess) {
-    fs.Close(source);
-    return false;
-  }
-
-  TCopyControl control = CopyControl();
-  // The digests are taken from the chunks as they are written: the source is
-  // read only once, and the copy that gets the sample's name is the one
-  // checked against the digest the report gives.
-  std::optional<TContentDigest> digest;
-  if (switches_.HashContents) digest.emplace(TDigestKind::Sha256);
-  std::optional<TContentDigest> checked;
-  if (!expected_digest.empty()) checked.emplace(DigestKindOf(expected_digest));
-  if (digest || checked) {
-    control.observer = [&digest, &checked](std::span<const char> chunk) {
-      if (digest) digest->Update(chunk.data(), chunk.size());
-      if (checked) checked->Update(chunk.data(), chunk.size());
-    };
-  }
-  const TCopyOutcome copy = fs.CopyContents(source, created.handle, control);
-  bool placed = copy.code == result::kSuccess && !copy.stopped;
-  if (placed && checked && checked->HexDigest() != expected_digest) placed = false;
-  if (fs.Close(created.handle) != result::kSuccess) placed = false;
-  if (fs.Close(source) != result::kSuccess) placed = false;
-  if (copy.stopped) StopSeen();
-  if (placed && fs.RenameNoReplace(temporary, target) == result::kSuccess) {
-    if (digest) sha256 = digest->HexDigest();
-    return true;
-  }
-  fs.Remove(temporary);
-  // A stopped copy is abandoned, not failed.
-  return stopped_;
-}
-
-std::optional<std::string> TSortingRun::TreeFile(const std::string& target) {
-  if (const std::string* source = planned_.SourceAt(target)) return *source;
-  if (platform_.file_system.FileExists(target)) return target;
-  return std::nullopt;
-}
-
-bool TSortingRun::TakenInTree(const std::string& target) {
-  return planned_.SourceAt(target) != nullptr || platform_.file_system.Identity(target);
-}
-
 std::optional<std::string> TSortingRun::IdenticalInTree(const std::string& path,
                                                         const std::string& directory) {
   TFileSystem& fs = platform_.file_system;
-  const TOpenResult source = fs.Open(path, kReadMode);
+  const TOpenResult source = fs.Open(path, kReadExisting);
   if (source.code != result::kSuccess) return std::nullopt;
   std::uint64_t size = 0;
   std::optional<std::string> identical;
@@ -329,20 +228,6 @@ std::optional<std::string> TSortingRun::IdenticalInTree(const std::string& path,
   }
   fs.Close(source.handle);
   return identical;
-}
-
-bool TSortingRun::PlanCopy(TFileHandle source, const std::string& path, const std::string& target,
-                           std::string& sha256) {
-  TFileSystem& fs = platform_.file_system;
-  bool readable = true;
-  if (switches_.HashContents) {
-    const std::optional<std::string> digest = Sha256OfOpenFile(fs, source);
-    readable = digest.has_value();
-    sha256 = digest.value_or("");
-  }
-  if (fs.Close(source) != result::kSuccess) readable = false;
-  if (readable) planned_.Place(target, path);
-  return readable;
 }
 
 }  // namespace sortilex

@@ -7,7 +7,6 @@ namespace sortilex {
 
 namespace {
 
-constexpr TOpenMode kReadMode{TAccess::Read, TDisposition::OpenExisting, TShare::ReadWrite};
 constexpr std::size_t kChunk = 64 * 1024;
 
 }  // namespace
@@ -34,7 +33,7 @@ std::vector<TIdenticalContents::TFile>& TIdenticalContents::FilesOf(const std::s
     // A temporary of a run is no sample.
     if (IsTemporaryName(entry.name)) continue;
     const std::string path = directory + "\\" + entry.name;
-    const TOpenResult opened = file_system_.Open(path, kReadMode);
+    const TOpenResult opened = file_system_.Open(path, kReadExisting);
     if (opened.code != result::kSuccess) continue;
     std::uint64_t size = 0;
     if (file_system_.Size(opened.handle, size) == result::kSuccess) {
@@ -54,7 +53,7 @@ std::optional<std::string> TIdenticalContents::Find(
     if (!wanted) wanted = sha256();
     if (!wanted) return std::nullopt;
     if (!file.sha256) {
-      const TOpenResult opened = file_system_.Open(file.path, kReadMode);
+      const TOpenResult opened = file_system_.Open(file.path, kReadExisting);
       if (opened.code != result::kSuccess) continue;
       file.sha256 = Sha256OfOpenFile(file_system_, opened.handle).value_or("");
       file_system_.Close(opened.handle);

@@ -13,8 +13,7 @@ void TSortingRun::RemoveOriginals() {
   // A renamed original is as safe as the file system keeps its renames: a
   // fast run that renamed all it placed has no copy to flush.
   const bool renamed_all = switches_.IoProfile == TIoProfile::Fast && copies_placed_ == 0;
-  flush_failed_ = !switches_.DryRun && !renamed_all &&
-                  platform_.file_system.FlushFileSystem(dest_) != result::kSuccess;
+  flush_failed_ = !renamed_all && !writer_->Flush(dest_);
   for (std::size_t i = 1; i <= records_.Count(); ++i) {
     SetProgress(i);
     if (StopSeen()) return;
@@ -30,21 +29,14 @@ void TSortingRun::RemoveOriginals() {
     const std::string_view path = records_.Path(i);
     // A path too long to name a file, or a sample no file answered to,
     // names none to delete either.
-    if (flush_failed_ || NamesNoFile(path) || records_.Missing(i) || !RemoveOriginal(path)) {
+    if (flush_failed_ || NamesNoFile(path) || records_.Missing(i) ||
+        !writer_->RemoveOriginal(std::string(path))) {
       AppendFailure("Error deleting file \"" + ShownPath(path) + "\".");
       SettleRecord(i, TOriginalFate::DeleteError);
     } else {
       SettleRecord(i, TOriginalFate::Deleted);
     }
   }
-}
-
-bool TSortingRun::RemoveOriginal(std::string_view path) {
-  TFileSystem& fs = platform_.file_system;
-  const std::string original(path);
-  if (!switches_.DryRun) return fs.Remove(original) == result::kSuccess;
-  // Only a file can be deleted, and only once.
-  return fs.FileExists(original) && planned_.Delete(original);
 }
 
 void TSortingRun::SettleRecord(std::size_t i, TOriginalFate original) {
@@ -63,7 +55,7 @@ void TSortingRun::SettleRecord(std::size_t i, TOriginalFate original) {
                             .target = result.target,
                             .placement = result.placement,
                             .original = original,
-                            .planned = switches_.DryRun,
+                            .planned = writer_->Plans(),
                             .sha256 = result.sha256});
 }
 

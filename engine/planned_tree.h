@@ -5,23 +5,43 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "engine/tree_writer.h"
+
 namespace sortilex {
 
-// What a dry run would have changed, so that its plan sees the tree as the
-// real run would: the files it would have placed, each with the source whose
-// contents it would hold, and the originals it would have deleted. Paths
-// compare without regard to letter case, as the tree's names do.
-class TPlannedTree {
+// A dry run's tree: nothing is made, copied or deleted. It notes what the run
+// would have changed, so that the plan sees the tree as the real run would:
+// the files it would have placed, each with the source whose contents it
+// would hold, and the originals it would have deleted. Paths compare without
+// regard to letter case, as the tree's names do.
+class TPlannedTree : public TTreeWriter {
  public:
-  void Place(const std::string& target, const std::string& source);
-  // The source whose contents would stand at `target`; null when none.
-  const std::string* SourceAt(const std::string& target) const;
-  // False when the path was deleted already.
-  bool Delete(const std::string& path);
+  explicit TPlannedTree(TFileSystem& file_system) : file_system_(file_system) {}
+
+  bool Plans() const override { return true; }
+  // A destination that exists is entered as a real run enters it, so that
+  // relative paths mean the same; one that does not would be made.
+  bool EnterDestination(const std::string& dest) override;
+  // Only the names that no directory can have fail.
+  TDirectoryFailures MakeVirusDirectory(const std::string& dest,
+                                        const std::optional<std::string>& letter,
+                                        const std::string& name) override;
+  // Only for reading.
+  TOpenResult OpenOriginal(const std::string& path) override;
+  // Reads the source only when its digest is asked for.
+  TPlaceResult Copy(const TPlacing& placing, const TCopyControl& control) override;
+  // Renames nothing: plans a copy, whose original is deleted as any other.
+  TPlaceResult Rename(const TPlacing& placing, const TCopyControl& control) override;
+  std::optional<std::string> FileAt(const std::string& target) override;
+  bool Taken(const std::string& target) override;
+  bool Flush(const std::string& dest) override;
+  // Only a file can be deleted, and only once.
+  bool RemoveOriginal(const std::string& path) override;
 
  private:
   static std::string Key(std::string_view path);
 
+  TFileSystem& file_system_;
   std::unordered_map<std::string, std::string> placed_;
   std::unordered_set<std::string> deleted_;
 };

@@ -1,6 +1,8 @@
 #include "engine/sorting_run.h"
 
+#include "engine/file_system_writer.h"
 #include "engine/letter_directory.h"
+#include "engine/planned_tree.h"
 #include "engine/progress_value.h"
 
 namespace sortilex {
@@ -16,16 +18,23 @@ TSortingRun::TSortingRun(std::string caption, std::string report_path, std::stri
       protocol_(protocol),
       progress_(progress),
       host_(host),
-      platform_(std::move(platform)) {}
+      platform_(std::move(platform)) {
+  // A dry run is the run itself, its tree only planned.
+  if (switches_.DryRun) {
+    writer_ = std::make_unique<TPlannedTree>(platform_.file_system);
+  } else {
+    writer_ = std::make_unique<TFileSystemWriter>(platform_.file_system);
+  }
+}
 
 void TSortingRun::Execute() {
   host_.SetStartEnabled(false);
   try {
     protocol_.Clear();
     WriteHeader();
-    if (switches_.DryRun) Append("Dry run: nothing was changed.");
+    if (writer_->Plans()) Append("Dry run: nothing was changed.");
     if (Validate() && LoadReport() && ExtractInfections()) {
-      if (!StopSeen()) switches_.DryRun ? PlanCollectionTree() : CreateCollectionTree();
+      if (!StopSeen()) CreateCollectionTree();
       if (!StopSeen()) PlaceFiles();
       if (!StopSeen()) RemoveOriginals();
       SettleTheRest();

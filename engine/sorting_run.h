@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -8,13 +9,13 @@
 
 #include "engine/directory_names.h"
 #include "engine/identical_contents.h"
-#include "engine/planned_tree.h"
 #include "engine/reports/infection_table.h"
 #include "engine/reports/report_lines.h"
 #include "engine/reports/report_notes.h"
 #include "engine/reports/report_options.h"
 #include "engine/reports/report_recognition.h"
 #include "engine/run_interface.h"
+#include "engine/tree_writer.h"
 #include "filesys/file_system.h"
 #include "platform/date_time_text.h"
 #include "platform/random_generator.h"
@@ -87,42 +88,26 @@ class TSortingRun {
   // Makes the record's letter and virus directories below {dest} and comes
   // back there; returns the protocol lines of what failed.
   std::vector<std::string> MakeVirusDirectory(std::size_t record);
-  // The lines that open the tree phase, once {dest} is entered (or planned).
-  void BeginTreePhase();
-  // A dry run's tree: what CreateCollectionTree would fail at, nothing made.
-  void PlanCollectionTree();
   void PlaceFiles();
   void PlaceFile(std::size_t record);
-  // A dry run's copy: reads the source only when a hash is asked for, and
-  // notes the file it would place.
-  bool PlanCopy(TFileHandle source, const std::string& path, const std::string& target,
-                std::string& sha256);
-  // The file whose contents stand at `target`, or would in a dry run; empty
-  // when none.
-  std::optional<std::string> TreeFile(const std::string& target);
-  bool TakenInTree(const std::string& target);
+  // Places the record's original at `target` in its virus directory
+  // `directory`, as a copy or as a kept duplicate.
+  void StoreFile(std::size_t record, const std::string& path, const std::string& directory,
+                 const std::string& target, TPlacement placement);
+  // What became of the record's file is known.
+  void NoteOutcome(std::size_t record, TPlacement placement, std::string target);
+  // The record's file could not be placed at `target`; its original stays.
+  void CopyFailed(std::size_t record, const std::string& path, const std::string& target);
+  // A drawn name in `directory` for a file of the name `base` kept beside
+  // another of that name; writes the line that tells so.
+  std::string DuplicateTarget(const std::string& directory, const std::string& base);
   // A file in `directory` with the same contents as the source `path`.
   std::optional<std::string> IdenticalInTree(const std::string& path, const std::string& directory);
-  // Deletes an original, or in a dry run tells whether it could be.
-  bool RemoveOriginal(std::string_view path);
-  // Copies the open source under a temporary name in `directory`, closes
-  // both, then gives the copy the name `target`, never replacing a file.
-  // False when that failed, or when the contents have not the expected
-  // digest (when one is given); no temporary stays after a failure or a stop.
-  // With HashContents, `sha256` is the digest of what was copied.
-  bool CopyIntoPlace(TFileHandle source, const std::string& directory, const std::string& target,
-                     std::string_view expected_digest, std::string& sha256);
-  // Gives the open original the name `target` in the tree, never replacing
-  // a file, where a move by rename ends as copy-then-delete would. Closes
-  // the original either way; false when it was not renamed. With
-  // HashContents, `sha256` is the digest of the file, read once.
-  bool RenameIntoPlace(TFileHandle source, const std::string& path, const std::string& target,
-                       std::string& sha256);
   // Marks the records whose original a move may rename into the tree: on the
   // destination's file system, and named by no other record.
   void FindRenamableOriginals();
   // How the run's copies go in its I/O profile.
-  TCopyControl CopyControl() const;
+  TCopyControl CopyControl();
   void RemoveOriginals();
   void WriteSummary();
   void EndRun();
@@ -185,7 +170,8 @@ class TSortingRun {
   std::size_t failures_ = 0;
   TRunObserver* observer_ = nullptr;
   std::optional<std::string> relative_base_;
-  TPlannedTree planned_;
+  // Where the tree is made: the file system, or the plan of a dry run.
+  std::unique_ptr<TTreeWriter> writer_;
   TIdenticalContents identical_{platform_.file_system};
   // Per record, for a move in the fast profile: whether its original may be
   // renamed into the tree, and whether it was, so that it is not deleted.
@@ -197,8 +183,6 @@ class TSortingRun {
   const TStopRequest* stop_ = nullptr;
   bool stopped_ = false;
   bool flush_failed_ = false;
-  // Numbers the run's temporary names.
-  std::uint64_t temporaries_ = 0;
 };
 
 }  // namespace sortilex

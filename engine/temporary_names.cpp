@@ -1,9 +1,9 @@
 #include "engine/temporary_names.h"
 
-#include "engine/ascii_case.h"
-
 #include <algorithm>
 #include <cctype>
+
+#include "filesys/ascii_case.h"
 
 namespace sortilex {
 

@@ -6,6 +6,9 @@
 #include <optional>
 #include <vector>
 
+#include "filesys/ascii_case.h"
+#include "filesys/utf8_text.h"
+
 namespace sortilex {
 
 namespace {
@@ -29,51 +32,24 @@ char32_t Fold(char32_t letter) {
 
 std::string FoldAscii(std::string_view name) {
   std::string folded(name);
-  for (char& c : folded) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
+  std::transform(folded.begin(), folded.end(), folded.begin(), AsciiLower);
   return folded;
 }
 
-// The code points of valid UTF-8 (shortest forms, no surrogates, nothing
-// above U+10FFFF); empty for anything else.
+// The code points of well-formed UTF-8; empty for anything else.
 std::optional<std::vector<char32_t>> DecodeUtf8(std::string_view text) {
+  // The bits a lead byte keeps, by the character's length.
+  constexpr unsigned char kLeadBits[] = {0, 0x7F, 0x1F, 0x0F, 0x07};
   std::vector<char32_t> letters;
-  std::size_t at = 0;
-  while (at < text.size()) {
-    const auto lead = static_cast<unsigned char>(text[at]);
-    std::size_t length = 0;
-    char32_t letter = 0;
-    char32_t least = 0;
-    if (lead < 0x80) {
-      length = 1;
-      letter = lead;
-    } else if ((lead & 0xE0) == 0xC0) {
-      length = 2;
-      letter = lead & 0x1F;
-      least = 0x80;
-    } else if ((lead & 0xF0) == 0xE0) {
-      length = 3;
-      letter = lead & 0x0F;
-      least = 0x800;
-    } else if ((lead & 0xF8) == 0xF0) {
-      length = 4;
-      letter = lead & 0x07;
-      least = 0x10000;
-    } else {
-      return std::nullopt;
-    }
-    if (at + length > text.size()) return std::nullopt;
+  while (!text.empty()) {
+    const std::size_t length = Utf8CharacterLength(text);
+    if (length == 0) return std::nullopt;
+    char32_t letter = static_cast<unsigned char>(text[0]) & kLeadBits[length];
     for (std::size_t k = 1; k < length; ++k) {
-      const auto follower = static_cast<unsigned char>(text[at + k]);
-      if ((follower & 0xC0) != 0x80) return std::nullopt;
-      letter = (letter << 6) | (follower & 0x3F);
-    }
-    if (letter < least || letter > 0x10FFFF || (letter >= 0xD800 && letter <= 0xDFFF)) {
-      return std::nullopt;
+      letter = (letter << 6) | (static_cast<unsigned char>(text[k]) & 0x3F);
     }
     letters.push_back(letter);
-    at += length;
+    text.remove_prefix(length);
   }
   return letters;
 }

@@ -55,6 +55,10 @@ struct TOpenMode {
   TShare share;
 };
 
+// Reading an existing file that others may go on reading and writing.
+inline constexpr TOpenMode kReadExisting{TAccess::Read, TDisposition::OpenExisting,
+                                         TShare::ReadWrite};
+
 struct TOpenResult {
   TFileHandle handle;
   TResultCode code = result::kSuccess;

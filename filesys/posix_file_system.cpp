@@ -10,9 +10,6 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>
-#include <filesystem>
-#include <stdexcept>
-#include <system_error>
 
 #include "filesys/case_folding.h"
 #include "filesys/posix_error_codes.h"
@@ -21,27 +18,6 @@
 namespace sortilex {
 
 namespace {
-
-// The components of a host path made absolute against the process's working
-// directory and normalised without looking at the disk.
-std::optional<std::vector<std::string>> HostComponents(const std::string& host_path) {
-  std::error_code error;
-  const std::filesystem::path absolute = std::filesystem::absolute(host_path, error);
-  if (error) return std::nullopt;
-  std::vector<std::string> components;
-  for (const std::filesystem::path& element : absolute.lexically_normal().relative_path()) {
-    if (!element.empty()) components.push_back(element.string());
-  }
-  return components;
-}
-
-std::string JoinHostPath(std::string directory, const std::vector<std::string>& components) {
-  for (const std::string& component : components) {
-    if (directory.back() != '/') directory += '/';
-    directory += component;
-  }
-  return directory;
-}
 
 int Descriptor(TFileHandle file) {
   return file.value >= 0 && file.value <= INT_MAX ? static_cast<int>(file.value) : -1;
@@ -111,10 +87,6 @@ TResultCode Transfer(std::size_t count, std::size_t& moved, TStep step) {
   return result::kSuccess;
 }
 
-bool EndsInForbiddenName(const std::vector<std::string>& components) {
-  return !components.empty() && HasForbiddenNameCharacter(components.back());
-}
-
 // The flag that keeps a call from following a link at the place it acts on.
 int NoFollowAt(bool confined) { return confined ? AT_SYMLINK_NOFOLLOW : 0; }
 int NoFollowOpen(bool confined) { return confined ? O_NOFOLLOW : 0; }
@@ -123,72 +95,10 @@ int NoFollowOpen(bool confined) { return confined ? O_NOFOLLOW : 0; }
 
 TPosixFileSystem::TDriveTable TPosixFileSystem::DefaultDrives() { return {{'Z', "/"}}; }
 
-TPosixFileSystem::TPosixFileSystem(TDriveTable drives) {
-  for (const auto& [letter, host_directory] : drives) MapDrive(letter, host_directory);
-  if (const std::optional<TLocation> start = LocateHost(".")) {
-    current_drive_ = start->drive;
-    drive_directories_[start->drive] = start->components;
-  } else if (!drives_.empty()) {
-    current_drive_ = drives_.begin()->first;
-  }
-}
+TPosixFileSystem::TPosixFileSystem(TDriveTable drives) : drives_(drives) {}
 
 void TPosixFileSystem::MapDrive(char letter, const std::string& host_directory) {
-  const std::optional<char> drive = DriveLetter(letter);
-  if (!drive) throw std::invalid_argument(std::string("not a drive letter: ") + letter);
-  const std::optional<std::vector<std::string>> components = HostComponents(host_directory);
-  if (!components) throw std::invalid_argument("no absolute form of " + host_directory);
-  drives_[*drive] = JoinHostPath("/", *components);
-  drive_directories_[*drive].clear();
-}
-
-std::optional<TPosixFileSystem::TLocation> TPosixFileSystem::Locate(const std::string& path) const {
-  // A NUL would cut the name short at the system call and so name another
-  // file: such a path names nothing.
-  if (path.empty() || path.find('\0') != std::string::npos) return std::nullopt;
-  const TWindowsPath parsed = ParseWindowsPath(path);
-  if (parsed.kind == TPathKind::Network) return std::nullopt;
-  const char drive = parsed.drive.value_or(current_drive_);
-  const auto root = drives_.find(drive);
-  if (root == drives_.end()) return std::nullopt;
-  const bool from_root =
-      parsed.kind == TPathKind::Absolute || parsed.kind == TPathKind::RootRelative;
-  TLocation where;
-  where.drive = drive;
-  where.components =
-      ResolveFrom(from_root ? std::vector<std::string>{} : drive_directories_.at(drive), parsed);
-  where.host_path = JoinHostPath(root->second, where.components);
-  where.trailing_separator = parsed.trailing_separator;
-  where.empty_name = parsed.empty_name;
-  return where;
-}
-
-std::optional<TPosixFileSystem::TLocation> TPosixFileSystem::LocateHost(
-    const std::string& host_path) const {
-  const std::optional<std::vector<std::string>> components = HostComponents(host_path);
-  // A backslash in a host name would split it in two on the way back.
-  if (!components ||
-      std::any_of(components->begin(), components->end(),
-                  [](const std::string& name) { return name.find('\\') != std::string::npos; })) {
-    return std::nullopt;
-  }
-  std::optional<TLocation> best;
-  std::size_t best_depth = 0;
-  for (const auto& [drive, host_directory] : drives_) {
-    const std::vector<std::string> root = HostComponents(host_directory).value();
-    const bool covers = root.size() <= components->size() &&
-                        std::equal(root.begin(), root.end(), components->begin());
-    if (covers && (!best || root.size() > best_depth)) {
-      best_depth = root.size();
-      best = TLocation{
-          drive,
-          {components->begin() + static_cast<std::ptrdiff_t>(root.size()), components->end()},
-          JoinHostPath("/", *components),
-          false,
-          false};
-    }
-  }
-  return best;
+  drives_.Map(letter, host_directory);
 }
 
 TResultCode TPosixFileSystem::Reach(const TLocation& where, TPlace& place) const {
@@ -205,7 +115,8 @@ TResultCode TPosixFileSystem::Reach(const TLocation& where, TPlace& place) const
   if (below) {
     first = confinement_->components.size();
   } else {
-    root = TDescriptor(open(drives_.at(where.drive).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    root =
+        TDescriptor(open(drives_.HostRoot(where.drive).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
     // A drive whose directory is gone: for the root itself it is the missing
     // name, for anything below it a missing directory on the way.
     if (!root.IsOpen()) {
@@ -227,7 +138,7 @@ TResultCode TPosixFileSystem::Reach(const TLocation& where, TPlace& place) const
 
 TResultCode TPosixFileSystem::ConfineBelow(const std::string& directory) {
   EndConfinement();
-  const std::optional<TLocation> where = Locate(directory);
+  const std::optional<TLocation> where = drives_.Locate(directory);
   if (!where) return result::kPathNotFound;
   TPlace place;
   if (const TResultCode code = Reach(*where, place); code != result::kSuccess) return code;
@@ -242,7 +153,7 @@ TResultCode TPosixFileSystem::ConfineBelow(const std::string& directory) {
 void TPosixFileSystem::EndConfinement() { confinement_.reset(); }
 
 bool TPosixFileSystem::FileExists(const std::string& path) {
-  const std::optional<TLocation> where = Locate(path);
+  const std::optional<TLocation> where = drives_.Locate(path);
   TPlace place;
   if (!where || where->trailing_separator || Reach(*where, place) != result::kSuccess) return false;
   struct stat info {};
@@ -255,7 +166,7 @@ bool TPosixFileSystem::FileExists(const std::string& path) {
 }
 
 TResultCode TPosixFileSystem::MakeDirectory(const std::string& path) {
-  const std::optional<TLocation> where = Locate(path);
+  const std::optional<TLocation> where = drives_.Locate(path);
   if (!where) return result::kPathNotFound;
   if (EndsInForbiddenName(where->components)) return result::kInvalidName;
   TPlace place;
@@ -268,7 +179,7 @@ TResultCode TPosixFileSystem::MakeDirectory(const std::string& path) {
 }
 
 TResultCode TPosixFileSystem::ChangeDirectory(const std::string& path) {
-  const std::optional<TLocation> where = Locate(path);
+  const std::optional<TLocation> where = drives_.Locate(path);
   if (!where) return result::kPathNotFound;
   TPlace place;
   if (const TResultCode code = Reach(*where, place); code != result::kSuccess) return code;
@@ -277,15 +188,16 @@ TResultCode TPosixFileSystem::ChangeDirectory(const std::string& path) {
                   O_PATH | O_DIRECTORY | O_CLOEXEC | NoFollowOpen(place.confined));
   }));
   if (!entered.IsOpen()) return errno == ENOTDIR ? result::kDirectory : ResultFromErrno(errno);
-  drive_directories_[where->drive] = where->components;
-  current_drive_ = where->drive;
+  drives_.Enter(*where);
   return result::kSuccess;
 }
 
-std::string TPosixFileSystem::CurrentDirectory() { return DriveCurrentDirectory(current_drive_); }
+std::string TPosixFileSystem::CurrentDirectory() {
+  return drives_.RememberedDirectory(drives_.CurrentDrive());
+}
 
 TResultCode TPosixFileSystem::ClearAttributes(const std::string& path) {
-  const std::optional<TLocation> where = Locate(path);
+  const std::optional<TLocation> where = drives_.Locate(path);
   if (!where) return result::kPathNotFound;
   TPlace place;
   if (const TResultCode code = Reach(*where, place); code != result::kSuccess) return code;
@@ -310,7 +222,7 @@ TResultCode TPosixFileSystem::ClearAttributes(const std::string& path) {
 }
 
 TOpenResult TPosixFileSystem::Open(const std::string& path, TOpenMode mode) {
-  const std::optional<TLocation> where = Locate(path);
+  const std::optional<TLocation> where = drives_.Locate(path);
   if (!where) return {{}, result::kPathNotFound};
   if (where->trailing_separator) return {{}, result::kInvalidName};
   if (mode.disposition != TDisposition::OpenExisting && EndsInForbiddenName(where->components)) {
@@ -368,7 +280,7 @@ TResultCode TPosixFileSystem::Close(TFileHandle file) {
 }
 
 TResultCode TPosixFileSystem::Remove(const std::string& path) {
-  const std::optional<TLocation> where = Locate(path);
+  const std::optional<TLocation> where = drives_.Locate(path);
   if (!where) return result::kPathNotFound;
   if (where->trailing_separator) return result::kInvalidName;
   TPlace place;
@@ -395,8 +307,8 @@ TResultCode TPosixFileSystem::Remove(const std::string& path) {
 }
 
 TResultCode TPosixFileSystem::RenameNoReplace(const std::string& from, const std::string& to) {
-  const std::optional<TLocation> source = Locate(from);
-  const std::optional<TLocation> target = Locate(to);
+  const std::optional<TLocation> source = drives_.Locate(from);
+  const std::optional<TLocation> target = drives_.Locate(to);
   if (!source || !target) return result::kPathNotFound;
   if (EndsInForbiddenName(target->components)) return result::kInvalidName;
   // Both names are reached name by name, so below the destination neither
@@ -431,7 +343,7 @@ TResultCode TPosixFileSystem::RenameNoReplace(const std::string& from, const std
 }
 
 TResultCode TPosixFileSystem::FlushFileSystem(const std::string& path) {
-  const std::optional<TLocation> where = Locate(path);
+  const std::optional<TLocation> where = drives_.Locate(path);
   if (!where) return result::kPathNotFound;
   TPlace place;
   if (const TResultCode code = Reach(*where, place); code != result::kSuccess) return code;
@@ -444,7 +356,7 @@ TResultCode TPosixFileSystem::FlushFileSystem(const std::string& path) {
 }
 
 std::optional<TFileIdentity> TPosixFileSystem::Identity(const std::string& path) {
-  const std::optional<TLocation> where = Locate(path);
+  const std::optional<TLocation> where = drives_.Locate(path);
   TPlace place;
   struct stat info {};
   if (!where || Reach(*where, place) != result::kSuccess ||
@@ -470,7 +382,7 @@ TResultCode TPosixFileSystem::ListFiles(const std::string& path,
 TResultCode TPosixFileSystem::ListEntries(const std::string& path, mode_t type,
                                           std::vector<TDirectoryEntry>& entries) {
   entries.clear();
-  const std::optional<TLocation> where = Locate(path);
+  const std::optional<TLocation> where = drives_.Locate(path);
   if (!where) return result::kPathNotFound;
   TPlace place;
   if (const TResultCode code = Reach(*where, place); code != result::kSuccess) return code;
@@ -492,35 +404,27 @@ TResultCode TPosixFileSystem::ListEntries(const std::string& path, mode_t type,
     if (name != "." && name != ".." && name.find('\\') == std::string::npos &&
         fstatat(descriptor, name.c_str(), &info, NoFollowAt(place.confined)) == 0 &&
         (info.st_mode & S_IFMT) == type) {
-      entries.push_back({name, name.front() == '.'});
+      entries.push_back({name, IsHiddenName(name)});
     }
   }
   closedir(listing);
   return result::kSuccess;
 }
 
-std::vector<std::string> TPosixFileSystem::Drives() {
-  std::vector<std::string> names;
-  for (const auto& [drive, host_directory] : drives_) names.push_back({drive, ':'});
-  return names;
-}
+std::vector<std::string> TPosixFileSystem::Drives() { return drives_.Names(); }
 
 std::string TPosixFileSystem::DriveCurrentDirectory(char drive) {
-  const char letter = DriveLetter(drive).value_or(drive);
-  const auto remembered = drive_directories_.find(letter);
-  return FormatWindowsPath(letter, remembered == drive_directories_.end()
-                                       ? std::vector<std::string>{}
-                                       : remembered->second);
+  return drives_.RememberedDirectory(drive);
 }
 
 std::optional<std::string> TPosixFileSystem::ToWindowsPath(const std::string& host_path) {
-  const std::optional<TLocation> where = LocateHost(host_path);
+  const std::optional<TLocation> where = drives_.LocateHost(host_path);
   if (!where) return std::nullopt;
   return FormatWindowsPath(where->drive, where->components);
 }
 
 std::optional<std::string> TPosixFileSystem::ToHostPath(const std::string& windows_path) {
-  const std::optional<TLocation> where = Locate(windows_path);
+  const std::optional<TLocation> where = drives_.Locate(windows_path);
   if (!where) return std::nullopt;
   return where->host_path;
 }

@@ -2,12 +2,12 @@
 
 #include <sys/types.h>
 
-#include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "filesys/file_system.h"
+#include "filesys/mapped_drives.h"
 #include "filesys/posix_component_walk.h"
 
 namespace sortilex {
@@ -21,9 +21,7 @@ namespace sortilex {
 // that lock the same way will notice.
 class TPosixFileSystem : public TFileSystem {
  public:
-  // Drive letter (upper case) -> host directory, without a trailing slash
-  // except for "/" itself.
-  using TDriveTable = std::map<char, std::string>;
+  using TDriveTable = TMappedDrives::TTable;
 
   // Z: mapped to "/", the whole host file system.
   static TDriveTable DefaultDrives();
@@ -72,14 +70,7 @@ class TPosixFileSystem : public TFileSystem {
   // The entries of a directory of one type (S_IFDIR, S_IFREG), links left out.
   TResultCode ListEntries(const std::string& path, mode_t type,
                           std::vector<TDirectoryEntry>& entries);
-  // A Windows path placed on a mapped drive.
-  struct TLocation {
-    char drive = 0;
-    std::vector<std::string> components;  // below the drive's root
-    std::string host_path;
-    bool trailing_separator = false;
-    bool empty_name = false;  // a component of only dots and blanks
-  };
+  using TLocation = TMappedDrives::TLocation;
 
   // Where an operation acts: the open directory that holds the last
   // component, and that component as written ("." for a drive's root) until
@@ -107,21 +98,15 @@ class TPosixFileSystem : public TFileSystem {
     TDescriptor directory;
   };
 
-  // Empty for an empty path, a network path or a path on an unmapped drive,
-  // which every operation answers with 3 (path not found).
-  std::optional<TLocation> Locate(const std::string& path) const;
   // Opens the directory that holds the last component: one component after
   // the other, from the confinement's handle for a path below it, else from
   // the drive's root. A missing directory on the way is 3, a component of
   // only dots and blanks 123.
   TResultCode Reach(const TLocation& where, TPlace& place) const;
-  // The drive whose host directory is the longest prefix of the host path.
-  std::optional<TLocation> LocateHost(const std::string& host_path) const;
 
-  TDriveTable drives_;
-  char current_drive_ = 'Z';
-  // Per drive, the remembered directory as components below its root.
-  std::map<char, std::vector<std::string>> drive_directories_;
+  // A path that no drive holds (see TMappedDrives::Locate) is answered with
+  // 3 (path not found) by every operation.
+  TMappedDrives drives_;
   std::optional<TConfinement> confinement_;
   // Learnt on the way by the lookups, which change nothing else.
   mutable TFoldedNames folded_names_;

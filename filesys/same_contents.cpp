@@ -7,7 +7,6 @@ namespace sortilex {
 
 namespace {
 
-constexpr TOpenMode kReadMode{TAccess::Read, TDisposition::OpenExisting, TShare::ReadWrite};
 constexpr std::size_t kChunk = 64 * 1024;
 
 bool SameOpenContents(TFileSystem& file_system, TFileHandle first, TFileHandle second) {
@@ -38,9 +37,9 @@ bool SameOpenContents(TFileSystem& file_system, TFileHandle first, TFileHandle s
 }  // namespace
 
 bool SameContents(TFileSystem& file_system, const std::string& first, const std::string& second) {
-  const TOpenResult first_file = file_system.Open(first, kReadMode);
+  const TOpenResult first_file = file_system.Open(first, kReadExisting);
   if (first_file.code != result::kSuccess) return false;
-  const TOpenResult second_file = file_system.Open(second, kReadMode);
+  const TOpenResult second_file = file_system.Open(second, kReadExisting);
   bool same = false;
   if (second_file.code == result::kSuccess) {
     same = SameOpenContents(file_system, first_file.handle, second_file.handle);

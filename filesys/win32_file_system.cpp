@@ -3,20 +3,15 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <cctype>
 #include <limits>
 #include <string_view>
 
+#include "filesys/ascii_case.h"
 #include "filesys/windows_path.h"
 
 namespace sortilex {
 
 namespace {
-
-// A NUL would cut the name short at the call and so name another file.
-bool NamesNothing(const std::string& path) {
-  return path.empty() || path.find('\0') != std::string::npos;
-}
 
 // Wildcards would make the search match other names than the one asked for.
 bool HasWildcard(const std::string& path) { return path.find_first_of("*?") != std::string::npos; }
@@ -24,8 +19,7 @@ bool HasWildcard(const std::string& path) { return path.find_first_of("*?") != s
 // Creating a name that Windows forbids fails with 123 also where the system
 // would take it otherwise (a ':' names a stream of another file on NTFS).
 bool CreatesForbiddenName(const std::string& path) {
-  const TWindowsPath parsed = ParseWindowsPath(path);
-  return !parsed.components.empty() && HasForbiddenNameCharacter(parsed.components.back());
+  return EndsInForbiddenName(ParseWindowsPath(path).components);
 }
 
 // The path an entry point works on, or why there is none.
@@ -105,13 +99,6 @@ bool IsReparsePoint(HANDLE file) {
   BY_HANDLE_FILE_INFORMATION information;
   return !GetFileInformationByHandle(file, &information) ||
          (information.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
-}
-
-bool SameIgnoringCase(std::string_view a, std::string_view b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-    return std::tolower(static_cast<unsigned char>(x)) ==
-           std::tolower(static_cast<unsigned char>(y));
-  });
 }
 
 std::string WithoutTrailingSeparator(std::string path) {
@@ -422,7 +409,7 @@ TResultCode TWin32FileSystem::ListEntries(const std::string& given, bool directo
     const bool link = (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
     if (directory == directories && (directories || !link) && name != "." && name != "..") {
       entries.push_back(
-          {name, (found.dwFileAttributes & FILE_ATTRIBUTE_HIDDEN) != 0 || name.front() == '.'});
+          {name, (found.dwFileAttributes & FILE_ATTRIBUTE_HIDDEN) != 0 || IsHiddenName(name)});
     }
   } while (FindNextFileA(search, &found));
   const DWORD code = GetLastError();
@@ -443,7 +430,7 @@ std::string TWin32FileSystem::DriveCurrentDirectory(char drive) {
   const char letter = DriveLetter(drive).value_or(drive);
   const auto remembered = drive_directories_.find(letter);
   if (remembered != drive_directories_.end()) return remembered->second;
-  return std::string{letter, ':', '\\'};
+  return FormatWindowsPath(letter, {});
 }
 
 std::optional<std::string> TWin32FileSystem::ToWindowsPath(const std::string& host_path) {

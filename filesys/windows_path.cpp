@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "filesys/ascii_case.h"
+
 namespace sortilex {
 
 namespace {
@@ -13,8 +15,8 @@ bool IsSeparator(char c) { return kSeparators.find(c) != std::string_view::npos;
 }  // namespace
 
 std::optional<char> DriveLetter(char c) {
-  if (c >= 'a' && c <= 'z') return static_cast<char>(c - 'a' + 'A');
-  if (c >= 'A' && c <= 'Z') return c;
+  const char upper = AsciiUpper(c);
+  if (upper >= 'A' && upper <= 'Z') return upper;
   return std::nullopt;
 }
 
@@ -109,5 +111,15 @@ bool HasForbiddenNameCharacter(std::string_view name) {
     return (byte >= 1 && byte <= 31) || kForbidden.find(c) != std::string_view::npos;
   });
 }
+
+bool NamesNothing(std::string_view path) {
+  return path.empty() || path.find('\0') != std::string_view::npos;
+}
+
+bool EndsInForbiddenName(const std::vector<std::string>& components) {
+  return !components.empty() && HasForbiddenNameCharacter(components.back());
+}
+
+bool IsHiddenName(std::string_view name) { return !name.empty() && name.front() == '.'; }
 
 }  // namespace sortilex

@@ -70,4 +70,17 @@ std::string FormatWindowsPath(char drive, const std::vector<std::string>& compon
 // < > : " | ? * or a byte from 1 to 31.
 bool HasForbiddenNameCharacter(std::string_view name);
 
+// The rules both file system backends keep on the names they are given.
+
+// True when a path names nothing: it is empty, or it holds a NUL, which
+// would cut the name short at the system call and so name another file.
+bool NamesNothing(std::string_view path);
+// True when the last of the names holds a character that Windows refuses:
+// creating it fails with 123 (invalid name), also where the system would
+// take it otherwise, so that a tree made anywhere can go to Windows as it is.
+bool EndsInForbiddenName(const std::vector<std::string>& components);
+// True for a name that directory listings count as hidden because of the
+// name alone: one that begins with ".".
+bool IsHiddenName(std::string_view name);
+
 }  // namespace sortilex

@@ -51,8 +51,9 @@ void ListAllFilesForStarDotStar(QFileDialog& dialog) {
   if (model != nullptr) model->setNameFilters({"*"});
 }
 
-// The folder that holds the file a full Windows path names.
-std::string FolderOf(const std::string& file_path) {
+// The folder that holds the file a full Windows path names, as Windows
+// resolves it ("." and ".." applied, on drive Z: when none is named).
+std::string ResolvedFolderOf(const std::string& file_path) {
   TWindowsPath path = ParseWindowsPath(file_path);
   if (!path.components.empty()) path.components.pop_back();
   return FormatWindowsPath(path.drive.value_or('Z'), path.components);
@@ -134,7 +135,7 @@ void TForm1::MakeOpenDialog() {
   OpenDialog1->setNameFilters(kReportFilters);
   OpenDialog1->setSizeGripEnabled(false);
   OpenDialog1->setFixedSize(OpenDialog1->sizeHint());
-  PlaceOnScreenWhenShown(*OpenDialog1, *this, TScreenPlace::kOneThirdDown);
+  PlaceOnScreenWhenShown(*OpenDialog1, *this, TScreenPlace::OneThirdDown);
   connect(OpenDialog1, &QFileDialog::filterSelected, OpenDialog1,
           [this] { ListAllFilesForStarDotStar(*OpenDialog1); });
 }
@@ -205,7 +206,7 @@ void TForm1::TakeReport(const QString& host_path) {
   if (!path) throw InOutError(result::kPathNotFound);
   Edit1->setText(BytesToText(*path));
   // The folder need not exist; then the current directory stays.
-  services_.file_system.ChangeDirectory(FolderOf(*path));
+  services_.file_system.ChangeDirectory(ResolvedFolderOf(*path));
 }
 
 void TForm1::Button3Click() {

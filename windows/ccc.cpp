@@ -41,7 +41,7 @@ std::unique_ptr<QInputDialog> MakeDirectoryNameDialog(QWidget& owner) {
   field->setMaxLength(kLongestName);
   field->selectAll();
   dialog->adjustSize();
-  PlaceOnScreenWhenShown(*dialog, owner, TScreenPlace::kMiddle);
+  PlaceOnScreenWhenShown(*dialog, owner, TScreenPlace::Middle);
   return dialog;
 }
 
@@ -122,7 +122,7 @@ void TForm2::Vytvoitadres1Click() {
   if (!made || name->isEmpty()) {
     TDialogSeam::ShowErrorBox(this, "Error",
                               QString("Directory \"%1\" can`t be created.").arg(*name),
-                              TScreenPlace::kMiddle);
+                              TScreenPlace::Middle);
   }
   DirectoryListBox1->Reread();
 }

@@ -38,7 +38,7 @@ void PlaceOnScreen(QWidget& dialog, const QWidget& owner, TScreenPlace place) {
   const QMargins frame(inside.left() - outside.left(), inside.top() - outside.top(),
                        outside.right() - inside.right(), outside.bottom() - inside.bottom());
   const QSize size = dialog.size().expandedTo(dialog.sizeHint()).grownBy(frame);
-  const int top_divisor = place == TScreenPlace::kOneThirdDown ? 3 : 2;
+  const int top_divisor = place == TScreenPlace::OneThirdDown ? 3 : 2;
   dialog.move(area.left() + (area.width() - size.width()) / 2,
               area.top() + (area.height() - size.height()) / top_divisor);
 }

@@ -6,7 +6,7 @@ namespace sortilex {
 
 // Where the system puts its own dialogs: centred horizontally on the owner's
 // screen, and one third of the way down it or in its middle.
-enum class TScreenPlace { kOneThirdDown, kMiddle };
+enum class TScreenPlace { OneThirdDown, Middle };
 
 // Puts the dialog's frame there now, by the dialog's present size.
 void PlaceOnScreen(QWidget& dialog, const QWidget& owner, TScreenPlace place);

@@ -92,7 +92,7 @@ void TProtocolPrinter::Print(QWidget& owner, const TProtocol& protocol) {
   QPrintDialog dialog(&printer, &owner);
   dialog.setOptions(QAbstractPrintDialog::PrintCollateCopies);
   new TPageChoicesHider(dialog);
-  PlaceOnScreenWhenShown(dialog, owner, TScreenPlace::kOneThirdDown);
+  PlaceOnScreenWhenShown(dialog, owner, TScreenPlace::OneThirdDown);
   if (!TDialogSeam::ExecPrintDialog(dialog)) return;
 
   const TPrintingFlag flag(printing_);

@@ -11,7 +11,6 @@ namespace sortilex {
 
 namespace {
 
-constexpr TOpenMode kDocumentMode{TAccess::Read, TDisposition::OpenExisting, TShare::ReadWrite};
 constexpr char kEndOfText = 0x1A;
 
 }  // namespace
@@ -40,7 +39,7 @@ void LoadDocuments(TFileSystem& file_system, const std::vector<std::string>& fil
                    TReportLines& lines) {
   std::string text;
   for (const std::string& file : files) {
-    const TOpenResult opened = file_system.Open(file, kDocumentMode);
+    const TOpenResult opened = file_system.Open(file, kReadExisting);
     if (opened.code == result::kSuccess) {
       std::string document = ReadReportText(file_system, opened.handle);
       // As in any report, nothing after a Ctrl+Z is read.

@@ -39,7 +39,7 @@ std::string ReadReportText(TFileSystem& file_system, TFileHandle file) {
 
 bool LoadReportLines(TFileSystem& file_system, const std::string& report_path, TScannerKind kind,
                      TReportLines& lines) {
-  const TOpenResult opened = file_system.Open(report_path, kReportMode);
+  const TOpenResult opened = file_system.Open(report_path, kReadExisting);
   if (opened.code != result::kSuccess) return false;
   lines.Assign(ReadReportText(file_system, opened.handle), FormatOf(kind).line_ends);
   return true;

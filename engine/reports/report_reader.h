@@ -8,10 +8,6 @@
 
 namespace sortilex {
 
-// How a report is opened: for reading, while its scanner may still write it.
-inline constexpr TOpenMode kReportMode{TAccess::Read, TDisposition::OpenExisting,
-                                       TShare::ReadWrite};
-
 // A report's text up to its end or its first Ctrl+Z, read from an open file
 // that is closed afterwards. A failed read or close is thrown as EFailure.
 std::string ReadReportText(TFileSystem& file_system, TFileHandle file);

@@ -18,7 +18,7 @@ TReportRecognition RecognizeReport(TFileSystem& file_system, const std::string& 
   // The first lines decide, so a little of the file is enough. A file that
   // can't be opened or read has an empty first line.
   std::string start;
-  const TOpenResult opened = file_system.Open(report_path, kReportMode);
+  const TOpenResult opened = file_system.Open(report_path, kReadExisting);
   if (opened.code == result::kSuccess) {
     ReadToEnd(file_system, opened.handle, start,
               {.block = kRecognitionWindow, .limit = kRecognitionWindow});

@@ -35,24 +35,25 @@ TEST(TerminalProgress, DrawsEachPhaseAtOnceAndOtherwiseAtMostTenTimesASecond) {
 }
 
 TEST(TerminalProgress, NamesThePhaseTheRunTellsWhateverCameBefore) {
-  const std::pair<TRunPhase, std::string> cases[] = {
-      {TRunPhase::ReadingReport, "Reading report"},
-      {TRunPhase::NamingDirectories, "Naming directories"},
-      {TRunPhase::CreatingDirectories, "Creating directories"},
-      {TRunPhase::CopyingFiles, "Copying files"},
-      {TRunPhase::RemovingOriginals, "Removing originals"},
-  };
-  for (const auto& [phase, name] : cases) {
-    std::ostringstream out;
-    TTerminalProgress bar(out);
+  std::ostringstream out;
+  TTerminalProgress bar(out);
+  std::string shown;
+  for (const TRunPhase phase :
+       {TRunPhase::ReadingReport, TRunPhase::NamingDirectories, TRunPhase::CreatingDirectories,
+        TRunPhase::CopyingFiles, TRunPhase::RemovingOriginals}) {
     // A MaxValue set twice in one phase starts no next one.
     bar.BeginPhase(phase);
     bar.SetMaxValue(4);
     bar.SetProgress(0);
     bar.SetMaxValue(2);
-    EXPECT_EQ(out.str().substr(out.str().rfind('\r')),
-              "\r\x1b[K" + name + " [..............................] 0/2 0%");
+    shown += out.str().substr(out.str().rfind("\x1b[K") + 3) + "\n";
   }
+  EXPECT_EQ(shown,
+            "Reading report [..............................] 0/2 0%\n"
+            "Naming directories [..............................] 0/2 0%\n"
+            "Creating directories [..............................] 0/2 0%\n"
+            "Copying files [..............................] 0/2 0%\n"
+            "Removing originals [..............................] 0/2 0%\n");
 }
 
 }  // namespace

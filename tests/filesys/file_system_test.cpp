@@ -102,6 +102,22 @@ THostState StateOf(const fs::path& host_path) {
   return fs::exists(host_path) ? THostState::File : THostState::Missing;
 }
 
+// Each row on a sandbox of its own, with `prepare` done first.
+void CheckRows(
+    const std::vector<TCase>& cases,
+    const std::function<void(TSandbox&)>& prepare = [](TSandbox&) {}) {
+  for (const TCase& row : cases) {
+    if (row.posix_only && !kPosixBackend) continue;
+    SCOPED_TRACE(row.description);
+    TSandbox sandbox;
+    prepare(sandbox);
+    EXPECT_EQ(row.operation(sandbox.files, row.path), row.expected);
+    if (row.state != THostState::Unchecked) {
+      EXPECT_EQ(StateOf(sandbox.drive.Host(row.host)), row.state);
+    }
+  }
+}
+
 TEST(FileSystemTest, ResolvesWindowsPathsAndAnswersWithWindowsCodes) {
   using enum THostState;
   const std::vector<TCase> cases = {
@@ -185,15 +201,7 @@ TEST(FileSystemTest, ResolvesWindowsPathsAndAnswersWithWindowsCodes) {
       {"a missing file", kFileExists, "T:\\none.txt", 2},
       {"an empty path names no file", kFileExists, "", 2},
   };
-  for (const TCase& row : cases) {
-    if (row.posix_only && !kPosixBackend) continue;
-    SCOPED_TRACE(row.description);
-    TSandbox sandbox;
-    EXPECT_EQ(row.operation(sandbox.files, row.path), row.expected);
-    if (row.state != Unchecked) {
-      EXPECT_EQ(StateOf(sandbox.drive.Host(row.host)), row.state);
-    }
-  }
+  CheckRows(cases);
 }
 
 // Names compare without regard to letter case, as on Windows: the exact name
@@ -238,10 +246,7 @@ TEST(FileSystemTest, FindsANameWhateverItsLetterCase) {
        Unchecked,
        true},
   };
-  for (const TCase& row : cases) {
-    if (row.posix_only && !kPosixBackend) continue;
-    SCOPED_TRACE(row.description);
-    TSandbox sandbox;
+  CheckRows(cases, [](TSandbox& sandbox) {
     WriteHostFile(sandbox.drive.Host("Mixed.Txt"), "mixed");
     if (kPosixBackend) {
       WriteHostFile(sandbox.drive.Host("\xC3\xA9\x63ole.com"), "ecole");
@@ -250,11 +255,7 @@ TEST(FileSystemTest, FindsANameWhateverItsLetterCase) {
       WriteHostFile(sandbox.drive.Host("Twins/x"), "1");
       WriteHostFile(sandbox.drive.Host("TWINS/x"), "2");
     }
-    EXPECT_EQ(row.operation(sandbox.files, row.path), row.expected);
-    if (row.state != Unchecked) {
-      EXPECT_EQ(StateOf(sandbox.drive.Host(row.host)), row.state);
-    }
-  }
+  });
 }
 
 TEST(FileSystemTest, CreateAlwaysLeavesAReadOnlyFileUntouched) {
@@ -340,45 +341,45 @@ TEST(FileSystemTest, FlushesTheFileSystemThatHoldsAPath) {
   }
 }
 
-TEST(FileSystemTest, UnsharedOpenKeepsEveryLockingOpenOut) {
-  TSandbox sandbox;
-  TFileSystem& files = sandbox.files;
-  const TOpenResult holder =
-      files.Open("T:\\file.txt", {TAccess::Read, TDisposition::OpenExisting, TShare::None});
-  ASSERT_EQ(holder.code, result::kSuccess);
+// A reader that shares nothing keeps every other open out; one that shares
+// reading admits other readers, but no open that shares nothing. A refused
+// replacement does not cut the file first, and once the reader is gone, any
+// open goes through again.
+TEST(FileSystemTest, AnOpenFileAdmitsOnlyTheOpensItsSharingAllows) {
+  constexpr TOpenMode kReadSharingNothing{TAccess::Read, TDisposition::OpenExisting, TShare::None};
+  constexpr TOpenMode kReadSharingReading{TAccess::Read, TDisposition::OpenExisting, TShare::Read};
+  constexpr TOpenMode kReplace{TAccess::Write, TDisposition::CreateAlways, TShare::None};
+  struct TCase {
+    const char* what;
+    TOpenMode held;
+    TOpenMode later;
+    TResultCode code;
+  };
+  const TCase cases[] = {
+      {"unshared, then unshared", kReadSharingNothing, kReadSharingNothing,
+       result::kSharingViolation},
+      {"unshared, then a reader", kReadSharingNothing, kReadSharingReading,
+       result::kSharingViolation},
+      {"unshared, then a replacement", kReadSharingNothing, kReplace, result::kSharingViolation},
+      {"a reader, then a reader", kReadSharingReading, kReadSharingReading, result::kSuccess},
+      {"a reader, then a replacement", kReadSharingReading, kReplace, result::kSharingViolation},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    TSandbox sandbox;
+    TFileSystem& files = sandbox.files;
+    const TOpenResult holder = files.Open("T:\\file.txt", c.held);
+    ASSERT_EQ(holder.code, result::kSuccess);
+    const TOpenResult later = files.Open("T:\\file.txt", c.later);
+    EXPECT_EQ(later.code, c.code);
+    if (later.handle.IsOpen()) files.Close(later.handle);
+    ASSERT_EQ(files.Close(holder.handle), result::kSuccess);
+    EXPECT_EQ(ReadHostFile(sandbox.drive.Host("file.txt")), "file");
 
-  EXPECT_EQ(
-      files.Open("T:\\file.txt", {TAccess::Read, TDisposition::OpenExisting, TShare::None}).code,
-      result::kSharingViolation);
-  EXPECT_EQ(
-      files.Open("T:\\file.txt", {TAccess::Read, TDisposition::OpenExisting, TShare::Read}).code,
-      result::kSharingViolation);
-  EXPECT_EQ(
-      files.Open("T:\\file.txt", {TAccess::Write, TDisposition::CreateAlways, TShare::None}).code,
-      result::kSharingViolation);
-  ASSERT_EQ(files.Close(holder.handle), result::kSuccess);
-  // The refused replacement did not cut the file first.
-  EXPECT_EQ(ReadHostFile(sandbox.drive.Host("file.txt")), "file");
-  const TOpenResult after =
-      files.Open("T:\\file.txt", {TAccess::Read, TDisposition::OpenExisting, TShare::None});
-  EXPECT_EQ(after.code, result::kSuccess);
-  files.Close(after.handle);
-}
-
-TEST(FileSystemTest, ReadSharingAdmitsReadersButNoUnsharedOpen) {
-  TSandbox sandbox;
-  TFileSystem& files = sandbox.files;
-  const TOpenMode shared_read = {TAccess::Read, TDisposition::OpenExisting, TShare::Read};
-  const TOpenResult first = files.Open("T:\\file.txt", shared_read);
-  const TOpenResult second = files.Open("T:\\file.txt", shared_read);
-  EXPECT_EQ(first.code, result::kSuccess);
-  EXPECT_EQ(second.code, result::kSuccess);
-  EXPECT_EQ(
-      files.Open("T:\\file.txt", {TAccess::Write, TDisposition::CreateAlways, TShare::None}).code,
-      result::kSharingViolation);
-  EXPECT_EQ(ReadHostFile(sandbox.drive.Host("file.txt")), "file");
-  files.Close(first.handle);
-  files.Close(second.handle);
+    const TOpenResult after = files.Open("T:\\file.txt", kReadSharingNothing);
+    EXPECT_EQ(after.code, result::kSuccess);
+    files.Close(after.handle);
+  }
 }
 
 TEST(FileSystemTest, ReadAndWriteMoveWholeBlocksUntilTheEnd) {

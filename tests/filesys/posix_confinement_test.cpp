@@ -19,7 +19,6 @@ using testing::ReadHostFile;
 using testing::TTempDirectory;
 using testing::WriteHostFile;
 
-constexpr TOpenMode kReadExisting{TAccess::Read, TDisposition::OpenExisting, TShare::ReadWrite};
 constexpr TOpenMode kWriteExisting{TAccess::ReadWrite, TDisposition::OpenExisting,
                                    TShare::ReadWrite};
 constexpr TOpenMode kCreateNew{TAccess::ReadWrite, TDisposition::CreateNew, TShare::ReadWrite};

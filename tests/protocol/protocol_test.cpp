@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "filesys/in_out_error.h"
 #include "tests/support/faulty_file_system.h"
@@ -37,55 +42,76 @@ class ProtocolTest : public ::testing::Test {
   TProtocol protocol_{file_system_};
 };
 
-TEST_F(ProtocolTest, SaveWritesEveryLineWithCrLf) {
-  protocol_.Append("a");
-  protocol_.Append("");
-  protocol_.Append(" ");
-  protocol_.Save("T:\\out.log");
-  EXPECT_EQ(ReadHostFile(drive_.Host("out.log")), std::string("a\r\n\r\n \r\n"));
-}
-
 TEST_F(ProtocolTest, AppendKeepsOnlyThePartBeforeNul) {
   protocol_.Append(std::string("ab\0cd", 5));
   protocol_.Append(std::string("\0x", 2));
   EXPECT_EQ(protocol_.Text(), "ab\r\n\r\n");
 }
 
-TEST_F(ProtocolTest, SaveOfAnEmptyProtocolEmptiesTheFile) {
-  WriteHostFile(drive_.Host("SORTLX.LOG"), "old content");
-  protocol_.Save("SORTLX.LOG");  // relative: the current directory
-  EXPECT_EQ(ReadHostFile(drive_.Host("SORTLX.LOG")), "");
+// Whatever the file held before, it holds the lines and nothing else.
+TEST_F(ProtocolTest, SaveWritesEveryLineWithCrLf) {
+  struct TCase {
+    const char* what;
+    std::optional<std::string> before;
+    std::vector<std::string> lines;
+    std::string path;
+    std::string saved;
+  };
+  const TCase cases[] = {
+      {"lines, an empty one and a blank one",
+       std::nullopt,
+       {"a", "", " "},
+       "T:\\out.log",
+       "a\r\n\r\n \r\n"},
+      // Relative to the current directory.
+      {"an empty protocol empties the file", "old content", {}, "out.log", ""},
+      {"over a longer file", std::string(5000, 'z'), {"short"}, "T:\\out.log", "short\r\n"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(drive_.Host("out.log"));
+    if (c.before) WriteHostFile(drive_.Host("out.log"), *c.before);
+    TProtocol protocol(file_system_);
+    for (const std::string& line : c.lines) protocol.Append(line);
+    protocol.Save(c.path);
+    EXPECT_EQ(ReadHostFile(drive_.Host("out.log")), c.saved);
+  }
 }
 
-TEST_F(ProtocolTest, SaveOverALongerFileLeavesNothingOfIt) {
-  WriteHostFile(drive_.Host("x.log"), std::string(5000, 'z'));
-  protocol_.Append("short");
-  protocol_.Save("T:\\x.log");
-  EXPECT_EQ(ReadHostFile(drive_.Host("x.log")), "short\r\n");
-}
-
-TEST_F(ProtocolTest, SaveToAReadOnlyFileFailsAndLeavesItUnchanged) {
-  WriteHostFile(drive_.Host("SORTLX.LOG"), "keep me");
-  MakeReadOnly(drive_.Host("SORTLX.LOG"));
-  protocol_.Append("new");
-  EXPECT_EQ(FailureOf([&] { protocol_.Save("SORTLX.LOG"); }), "Cannot create file SORTLX.LOG");
-  EXPECT_EQ(ReadHostFile(drive_.Host("SORTLX.LOG")), "keep me");
-}
-
-TEST_F(ProtocolTest, SaveThatCannotWriteEverythingIsAStreamWriteError) {
-  TFaultyFileSystem faulty(file_system_);
-  faulty.FailOn(Op::Write, 112);
-  TProtocol protocol(faulty);
-  protocol.Append("line");
-  EXPECT_EQ(FailureOf([&] { protocol.Save("T:\\full.log"); }), "Stream write error");
-}
-
-// The write says it succeeded but stored only part of the text.
-TEST_F(ProtocolTest, SaveWhoseWriteStoresLessThanAskedIsAStreamWriteError) {
-  THalfWrites half_writes(file_system_);
-  TProtocol protocol(half_writes);
-  protocol.Append("a line of the protocol");
-  EXPECT_EQ(FailureOf([&] { protocol.Save("T:\\full.log"); }), "Stream write error");
+// A file that can't be made is named in the failure; one that can't be
+// written whole is a stream write error, also where the write said it
+// succeeded but stored only part of the text.
+TEST_F(ProtocolTest, SaveThatFailsSaysWhy) {
+  WriteHostFile(drive_.Host("READONLY.LOG"), "keep me");
+  MakeReadOnly(drive_.Host("READONLY.LOG"));
+  struct TCase {
+    const char* what;
+    std::function<std::unique_ptr<TFaultyFileSystem>()> file_system;
+    std::string path;
+    std::string failure;
+  };
+  const TCase cases[] = {
+      {"a read-only file", [&] { return std::make_unique<TFaultyFileSystem>(file_system_); },
+       "READONLY.LOG", "Cannot create file READONLY.LOG"},
+      {"a failing write",
+       [&] {
+         auto faulty = std::make_unique<TFaultyFileSystem>(file_system_);
+         faulty->FailOn(Op::Write, 112);
+         return faulty;
+       },
+       "T:\\full.log", "Stream write error"},
+      {"a write that stores less than asked",
+       [&] { return std::make_unique<THalfWrites>(file_system_); }, "T:\\full.log",
+       "Stream write error"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::unique_ptr<TFaultyFileSystem> file_system = c.file_system();
+    TProtocol protocol(*file_system);
+    protocol.Append("a line of the protocol");
+    EXPECT_EQ(FailureOf([&] { protocol.Save(c.path); }), c.failure);
+    EXPECT_EQ(ReadHostFile(drive_.Host("READONLY.LOG")), "keep me");
+  }
 }
 
 TEST_F(ProtocolTest, LoadSplitsAtCrLfCrLfAndStopsAtNul) {
@@ -178,20 +204,6 @@ TEST_F(ProtocolTest, ListenersAreToldBeforeAndAfterEveryChange) {
             (std::vector<std::string>{"append 0 of 0", "appended 0 of 1", "append 1 of 1",
                                       "appended 1 of 2", "replace 0 of 2", "replaced 0 of 2",
                                       "replace 0 of 2", "replaced 0 of 0"}));
-}
-
-TEST(InOutErrorMessage, NamesTheKnownCodesAndNumbersTheRest) {
-  const std::pair<TResultCode, const char*> cases[] = {
-      {2, "File not found"},
-      {3, "Invalid filename"},
-      {4, "Too many open files"},
-      {5, "File access denied"},
-      {100, "Read beyond end of file"},
-      {101, "Disk full"},
-      {106, "Invalid numeric input"},
-      {32, "I/O error 32"},
-  };
-  for (const auto& [code, text] : cases) EXPECT_EQ(InOutErrorMessage(code), text);
 }
 
 }  // namespace

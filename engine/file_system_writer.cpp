@@ -1,0 +1,153 @@
+#include "engine/file_system_writer.h"
+
+#include <span>
+
+#include "engine/reports/name_limits.h"
+#include "engine/reports/sample_hashes.h"
+#include "engine/temporary_names.h"
+#include "filesys/content_digest.h"
+#include "filesys/observe_contents.h"
+#include "platform/process_id.h"
+
+namespace sortilex {
+
+namespace {
+
+// How many temporary names are tried: one can be taken only by what a
+// crashed earlier process of the same id left.
+constexpr int kTemporaryNames = 100;
+
+constexpr TOpenMode kOriginalMode{TAccess::ReadWrite, TDisposition::OpenExisting,
+                                  TShare::ReadWrite};
+// A temporary is always a new file: nothing in the tree is ever overwritten.
+constexpr TOpenMode kTemporaryMode{TAccess::ReadWrite, TDisposition::CreateNew, TShare::ReadWrite};
+
+bool Created(TResultCode code) {
+  return code == result::kSuccess || code == result::kAlreadyExists;
+}
+
+}  // namespace
+
+bool TFileSystemWriter::EnterDestination(const std::string& dest) {
+  // Whether it was made, existed or failed, entering it tells. Below it, the
+  // run follows no link: one planted in the tree can't lead a copy, a
+  // directory or a delete outside.
+  file_system_.MakeDirectory(dest);
+  return file_system_.ChangeDirectory(dest) == result::kSuccess &&
+         file_system_.ConfineBelow(dest) == result::kSuccess;
+}
+
+TDirectoryFailures TFileSystemWriter::MakeVirusDirectory(const std::string& dest,
+                                                         const std::optional<std::string>& letter,
+                                                         const std::string& name) {
+  TDirectoryFailures failed;
+  // Every directory is made relative to the current one. A name too long to
+  // name a directory fails as one that can't be created.
+  const auto make_virus_directory = [&] {
+    return !NamesNoDirectory(name) && Created(file_system_.MakeDirectory(name));
+  };
+  if (!letter) {
+    failed.name_not_made = !make_virus_directory();
+    return failed;
+  }
+  failed.letter_not_made = !Created(file_system_.MakeDirectory(*letter));
+  failed.letter_not_entered = file_system_.ChangeDirectory(dest + *letter) != result::kSuccess;
+  failed.name_not_made = !make_virus_directory();
+  failed.destination_not_entered = file_system_.ChangeDirectory(dest) != result::kSuccess;
+  return failed;
+}
+
+TOpenResult TFileSystemWriter::OpenOriginal(const std::string& path) {
+  file_system_.ClearAttributes(path);
+  return file_system_.Open(path, kOriginalMode);
+}
+
+TPlaceResult TFileSystemWriter::Copy(const TPlacing& placing, const TCopyControl& control) {
+  std::string temporary;
+  TOpenResult created;
+  for (int attempt = 0; attempt < kTemporaryNames; ++attempt) {
+    temporary = placing.directory + "\\" + TemporaryName(CurrentProcessId(), ++temporaries_);
+    created = file_system_.Open(temporary, kTemporaryMode);
+    if (created.code != result::kFileExists) break;
+  }
+  if (created.code != result::kSuccess) {
+    file_system_.Close(placing.source);
+    return {};
+  }
+
+  // The digests are taken from the chunks as they are written: the source is
+  // read only once, and the copy that gets the sample's name is the one
+  // checked against the digest the report gives.
+  std::optional<TContentDigest> digest;
+  if (placing.hash) digest.emplace(TDigestKind::Sha256);
+  std::optional<TContentDigest> checked;
+  if (!placing.expected_digest.empty()) checked.emplace(DigestKindOf(placing.expected_digest));
+  TCopyControl observed = control;
+  if (digest || checked) {
+    observed.observer = [&digest, &checked](std::span<const char> chunk) {
+      if (digest) digest->Update(chunk.data(), chunk.size());
+      if (checked) checked->Update(chunk.data(), chunk.size());
+    };
+  }
+  const TCopyOutcome copy = file_system_.CopyContents(placing.source, created.handle, observed);
+  bool placed = copy.code == result::kSuccess && !copy.stopped;
+  if (placed && checked && checked->HexDigest() != placing.expected_digest) placed = false;
+  if (file_system_.Close(created.handle) != result::kSuccess) placed = false;
+  if (file_system_.Close(placing.source) != result::kSuccess) placed = false;
+  if (placed && file_system_.RenameNoReplace(temporary, placing.target) == result::kSuccess) {
+    return {TPlaceOutcome::Copied, digest ? digest->HexDigest() : ""};
+  }
+  file_system_.Remove(temporary);
+  // A stopped copy is abandoned, not failed.
+  return {copy.stopped ? TPlaceOutcome::Stopped : TPlaceOutcome::Failed};
+}
+
+TPlaceResult TFileSystemWriter::Rename(const TPlacing& placing, const TCopyControl& control) {
+  bool read_through = true;
+  std::optional<TContentDigest> digest;
+  if (placing.hash) {
+    digest.emplace(TDigestKind::Sha256);
+    TCopyControl observed = control;
+    observed.observer = [&digest](std::span<const char> chunk) {
+      digest->Update(chunk.data(), chunk.size());
+    };
+    const TCopyOutcome seen = ObserveContents(file_system_, placing.source, observed);
+    if (seen.stopped) {
+      file_system_.Close(placing.source);
+      return {TPlaceOutcome::Stopped};
+    }
+    read_through = seen.code == result::kSuccess;
+  }
+  // Closed first: a file open without delete sharing can't be renamed on Windows.
+  const bool closed = file_system_.Close(placing.source) == result::kSuccess;
+  if (read_through && closed &&
+      file_system_.RenameNoReplace(placing.path, placing.target) == result::kSuccess) {
+    return {TPlaceOutcome::Renamed, digest ? digest->HexDigest() : ""};
+  }
+  // Where the rename fails, the copy is made as in any other move; the
+  // rename closed the original, so it is opened anew.
+  const TOpenResult again = file_system_.Open(placing.path, kOriginalMode);
+  if (again.code != result::kSuccess) return {};
+  TPlacing copied = placing;
+  copied.source = again.handle;
+  return Copy(copied, control);
+}
+
+std::optional<std::string> TFileSystemWriter::FileAt(const std::string& target) {
+  if (file_system_.FileExists(target)) return target;
+  return std::nullopt;
+}
+
+bool TFileSystemWriter::Taken(const std::string& target) {
+  return file_system_.Identity(target).has_value();
+}
+
+bool TFileSystemWriter::Flush(const std::string& dest) {
+  return file_system_.FlushFileSystem(dest) == result::kSuccess;
+}
+
+bool TFileSystemWriter::RemoveOriginal(const std::string& path) {
+  return file_system_.Remove(path) == result::kSuccess;
+}
+
+}  // namespace sortilex

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstdint>
+
+#include "engine/tree_writer.h"
+
+namespace sortilex {
+
+// The tree made on the file system itself.
+class TFileSystemWriter : public TTreeWriter {
+ public:
+  explicit TFileSystemWriter(TFileSystem& file_system) : file_system_(file_system) {}
+
+  bool Plans() const override { return false; }
+  bool EnterDestination(const std::string& dest) override;
+  TDirectoryFailures MakeVirusDirectory(const std::string& dest,
+                                        const std::optional<std::string>& letter,
+                                        const std::string& name) override;
+  // Writable first, then opened for reading and writing.
+  TOpenResult OpenOriginal(const std::string& path) override;
+  // Copies under a temporary name in the virus directory, closes both files,
+  // then gives the copy its name.
+  TPlaceResult Copy(const TPlacing& placing, const TCopyControl& control) override;
+  // A rename where a move by copy-then-delete would end alike; the digest, when
+  // asked for, taken from the bytes read once, as a copy's would be.
+  TPlaceResult Rename(const TPlacing& placing, const TCopyControl& control) override;
+  std::optional<std::string> FileAt(const std::string& target) override;
+  bool Taken(const std::string& target) override;
+  bool Flush(const std::string& dest) override;
+  bool RemoveOriginal(const std::string& path) override;
+
+ private:
+  TFileSystem& file_system_;
+  // Numbers the temporary names.
+  std::uint64_t temporaries_ = 0;
+};
+
+}  // namespace sortilex

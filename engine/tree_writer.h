@@ -1,0 +1,86 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "filesys/file_system.h"
+
+namespace sortilex {
+
+// What failed while making a record's virus directory, in the order the
+// steps are taken.
+struct TDirectoryFailures {
+  bool letter_not_made = false;
+  bool letter_not_entered = false;
+  bool name_not_made = false;
+  bool destination_not_entered = false;
+};
+
+// A record's file on its way into the tree.
+struct TPlacing {
+  TFileHandle source;     // the open original, closed by the writer
+  std::string path;       // the original's path
+  std::string directory;  // its virus directory
+  std::string target;     // the name it gets there
+  // The digest its contents must have; empty when any will do.
+  std::string_view expected_digest;
+  // Whether the SHA-256 of what is placed is asked for.
+  bool hash = false;
+};
+
+enum class TPlaceOutcome {
+  Copied,
+  Renamed,  // the original itself took the name in the tree
+  Failed,
+  Stopped,  // a stop request ended it; nothing was placed
+};
+
+struct TPlaceResult {
+  TPlaceOutcome outcome = TPlaceOutcome::Failed;
+  std::string sha256 = {};  // when asked for and placed
+};
+
+// Where a run puts its tree: the file system itself, or, in a dry run, the
+// plan of what the run would change there. Every change the run makes goes
+// through the writer, so the run's phases read the same for both.
+class TTreeWriter {
+ public:
+  virtual ~TTreeWriter() = default;
+
+  // True when nothing changes: every outcome is what a run would do.
+  virtual bool Plans() const = 0;
+
+  // Enters the destination `dest` (made when missing) and follows no link
+  // below it from now on; false when that failed.
+  virtual bool EnterDestination(const std::string& dest) = 0;
+  // Makes the virus directory `name` in `dest`, the current directory, below
+  // its `letter` directory when one is given, and comes back to `dest`.
+  virtual TDirectoryFailures MakeVirusDirectory(const std::string& dest,
+                                                const std::optional<std::string>& letter,
+                                                const std::string& name) = 0;
+
+  // Opens a record's original to be placed.
+  virtual TOpenResult OpenOriginal(const std::string& path) = 0;
+  // Copies the original into the tree, never replacing a file; no part of
+  // it stays after a failure or a stop. With an expected digest, only
+  // contents that have it are placed.
+  virtual TPlaceResult Copy(const TPlacing& placing, const TCopyControl& control) = 0;
+  // Gives the original itself the name in the tree where it can, and copies
+  // it where that fails.
+  virtual TPlaceResult Rename(const TPlacing& placing, const TCopyControl& control) = 0;
+
+  // The file whose contents stand at `target`, placed or planned; empty when
+  // none.
+  virtual std::optional<std::string> FileAt(const std::string& target) = 0;
+  // True when `target` names anything, placed or planned.
+  virtual bool Taken(const std::string& target) = 0;
+
+  // Puts what was placed on stable storage before any original goes; false
+  // when that failed.
+  virtual bool Flush(const std::string& dest) = 0;
+  // Deletes an original; false when it could not be.
+  virtual bool RemoveOriginal(const std::string& path) = 0;
+};
+
+}  // namespace sortilex
