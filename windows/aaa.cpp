@@ -227,7 +227,7 @@ void TForm1::Button5Click() {
 void TForm1::ShowModalWindow(const std::function<std::unique_ptr<QDialog>()>& make_window) {
   ReportFailures(this, [&make_window] {
     const std::unique_ptr<QDialog> window = make_window();
-    window->exec();
+    TDialogSeam::ExecModal(*window);
   });
 }
 
