@@ -75,8 +75,10 @@ class DialogFocusTest : public QObject {
   void focusAfterTheFileDialog_data() {
     QTest::addColumn<QString>("how");
     QTest::addColumn<QString>("report_field");
-    QTest::newRow("confirmed from the keyboard") << "keyboard" << "C:\\r.rep";
-    QTest::newRow("cancelled with the mouse") << "mouse" << "";
+    QTest::newRow("confirmed from the keyboard") << "keyboard"
+                                                 << "C:\\r.rep";
+    QTest::newRow("cancelled with the mouse") << "mouse"
+                                              << "";
   }
 
   void focusAfterTheFileDialog() {
