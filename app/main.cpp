@@ -1,5 +1,4 @@
-#include <QApplication>
-
+#include "app/toolkit_start.h"
 #include "filesys/system_file_system.h"
 #include "platform/date_time_text.h"
 #include "platform/random_generator.h"
@@ -9,7 +8,7 @@
 // The desktop program. It reads no command line, environment or settings
 // file of its own; Qt takes its own platform arguments.
 int main(int argc, char* argv[]) {
-  QApplication application(argc, argv);
+  const std::unique_ptr<QApplication> application = sortilex::StartApplication(argc, argv);
 
   sortilex::TSystemFileSystem file_system;
   sortilex::TProtocol protocol(file_system);
@@ -20,5 +19,5 @@ int main(int argc, char* argv[]) {
   // No start command asks for a minimized or maximized window here, so the
   // main window shows normally. Closing it ends the program.
   windows.Form1.show();
-  return application.exec();
+  return application->exec();
 }

@@ -5,11 +5,13 @@
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QTreeView>
 
 #include "filesys/in_out_error.h"
 #include "filesys/windows_path.h"
@@ -49,6 +51,18 @@ void ListAllFilesForStarDotStar(QFileDialog& dialog) {
   // The model behind the dialog's views, which applies the name filter.
   auto* model = dialog.findChild<QFileSystemModel*>("qt_filesystem_model");
   if (model != nullptr) model->setNameFilters({"*"});
+}
+
+// The dialog's detail view gives its size, type and date columns the width
+// their contents take, and the name the rest, so that all show whole in the
+// dialog's fixed size. It works on Qt's own dialog.
+void FitDetailColumns(QFileDialog& dialog) {
+  auto* view = dialog.findChild<QTreeView*>("treeView");
+  if (view == nullptr) return;
+  QHeaderView* header = view->header();
+  header->setStretchLastSection(false);
+  header->setSectionResizeMode(QHeaderView::ResizeToContents);
+  header->setSectionResizeMode(0, QHeaderView::Stretch);
 }
 
 // The folder that holds the file a full Windows path names, as Windows
@@ -134,7 +148,14 @@ void TForm1::MakeOpenDialog() {
   OpenDialog1->setFileMode(QFileDialog::AnyFile);
   OpenDialog1->setNameFilters(kReportFilters);
   OpenDialog1->setSizeGripEnabled(false);
-  OpenDialog1->setFixedSize(OpenDialog1->sizeHint());
+  // The size Qt's dialog takes in the desktop's font leaves its detail view
+  // room for every column in the windows' font; it stays at least what the
+  // dialog needs in the latter. A dialog is a window of its own and takes no
+  // font from its parent.
+  const QSize desktop_size = OpenDialog1->sizeHint();
+  OpenDialog1->setFont(WindowFont());
+  OpenDialog1->setFixedSize(desktop_size.expandedTo(OpenDialog1->sizeHint()));
+  FitDetailColumns(*OpenDialog1);
   PlaceOnScreenWhenShown(*OpenDialog1, *this, TScreenPlace::OneThirdDown);
   connect(OpenDialog1, &QFileDialog::filterSelected, OpenDialog1,
           [this] { ListAllFilesForStarDotStar(*OpenDialog1); });
@@ -228,7 +249,7 @@ void TForm1::Button5Click() {
 void TForm1::ShowModalWindow(const std::function<std::unique_ptr<QDialog>()>& make_window) {
   ReportFailures(this, [&make_window] {
     const std::unique_ptr<QDialog> window = make_window();
-    window->exec();
+    TDialogSeam::ExecModal(*window);
   });
 }
 

@@ -1,8 +1,10 @@
 #include "windows/dialog_seam.h"
 
+#include <QApplication>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPrintDialog>
 #include <utility>
 
@@ -21,6 +23,14 @@ namespace {
 template <typename T>
 std::optional<T> TakeAnswer(std::optional<T>& answer) {
   return std::exchange(answer, std::nullopt);
+}
+
+// Hides every popup still shown. While a modal dialog runs, no other window
+// takes input, so any popup open when it ends was opened in it.
+void HidePopups() {
+  for (QWidget* window : QApplication::topLevelWidgets()) {
+    if (window->windowType() == Qt::Popup && window->isVisible()) window->hide();
+  }
 }
 
 // A message box takes its final size as it shows; only then can it be put
@@ -55,9 +65,20 @@ void TDialogSeam::AnswerNextInput(std::optional<QString> text) { next_input_ = s
 
 void TDialogSeam::RecordMessageBoxes(std::vector<TMessageBox>* record) { message_record_ = record; }
 
+int TDialogSeam::ExecModal(QDialog& dialog) {
+  const QPointer<QWidget> focused = QApplication::focusWidget();
+  const int result = dialog.exec();
+  HidePopups();
+  if (focused != nullptr && focused->isVisible()) {
+    focused->activateWindow();
+    focused->setFocus(Qt::ActiveWindowFocusReason);
+  }
+  return result;
+}
+
 std::optional<QString> TDialogSeam::ExecOpenFileDialog(QFileDialog& dialog) {
   if (auto answer = TakeAnswer(next_open_file_)) return *answer;
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+  if (ExecModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
     return std::nullopt;
   }
   return dialog.selectedFiles().constFirst();
@@ -65,12 +86,12 @@ std::optional<QString> TDialogSeam::ExecOpenFileDialog(QFileDialog& dialog) {
 
 bool TDialogSeam::ExecPrintDialog(QPrintDialog& dialog) {
   if (auto answer = TakeAnswer(next_print_answer_)) return *answer;
-  return dialog.exec() == QDialog::Accepted;
+  return ExecModal(dialog) == QDialog::Accepted;
 }
 
 std::optional<QString> TDialogSeam::ExecInputDialog(QInputDialog& dialog) {
   if (auto answer = TakeAnswer(next_input_)) return *answer;
-  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  if (ExecModal(dialog) != QDialog::Accepted) return std::nullopt;
   return dialog.textValue();
 }
 
@@ -82,7 +103,7 @@ void TDialogSeam::ShowErrorBox(QWidget* parent, const QString& caption, const QS
   }
   TPlacedMessageBox box(caption, text, parent, place);
   box.setWindowModality(Qt::ApplicationModal);
-  box.exec();
+  ExecModal(box);
 }
 
 }  // namespace sortilex

@@ -6,6 +6,7 @@
 
 #include "windows/dialog_placement.h"
 
+class QDialog;
 class QFileDialog;
 class QInputDialog;
 class QPrintDialog;
@@ -33,6 +34,11 @@ class TDialogSeam {
   // While `record` is set, message boxes are added to it instead of shown.
   static void RecordMessageBoxes(std::vector<TMessageBox>* record);
 
+  // Runs a modal dialog and, once it is closed by whatever key or click, gives
+  // the focus back to the control that had it, in its window made active
+  // again; a popup the dialog left open (a completer's list that kept the
+  // keyboard) is closed first. Returns the dialog's result.
+  static int ExecModal(QDialog& dialog);
   // The confirmed file's host path, or empty when the dialog was cancelled.
   static std::optional<QString> ExecOpenFileDialog(QFileDialog& dialog);
   // True when the user confirmed the dialog.

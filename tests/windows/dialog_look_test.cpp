@@ -1,6 +1,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QInputDialog>
 #include <QMenu>
 #include <QMessageBox>
@@ -8,6 +9,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
+#include <QTreeView>
 #include <QtTest>
 #include <cstdlib>
 #include <functional>
@@ -73,6 +75,30 @@ class DialogLookTest : public QObject {
       QCOMPARE(frame.left() - area.left(), area.right() - frame.right());
       QCOMPARE(frame.top() - area.top(), (area.height() - frame.height()) / 3);
     }
+  }
+
+  // In the windows' font, and at its fixed size every column of a file
+  // shows whole: its size, type and date are not cut short.
+  void theOpenDialogShowsItsColumnsWhole() {
+    TDesktopFixture desktop;
+    desktop.MakeFile("a_rather_long_report_name.rep", std::string(226000, 'x'));
+    desktop.MakeFile("placement", "x");
+    sortilex::TForm1& form = desktop.Form1();
+    form.show();
+    const QSize fixed_size = form.OpenDialog1->size();
+    LookAtModal<QFileDialog>(
+        [&] { QTest::mouseClick(form.Button2, Qt::LeftButton); },
+        [&](QFileDialog& dialog) {
+          QCOMPARE(dialog.font(), sortilex::WindowFont());
+          QCOMPARE(dialog.size(), fixed_size);
+          auto* view = dialog.findChild<QTreeView*>("treeView");
+          QTRY_COMPARE(view->model()->rowCount(view->rootIndex()), 2);
+          for (int column = 1; column < view->header()->count(); ++column) {
+            const QAbstractItemView& cells = *view;
+            QTRY_VERIFY(view->columnWidth(column) >= cells.sizeHintForColumn(column));
+          }
+          QVERIFY(view->header()->length() <= view->viewport()->width());
+        });
   }
 
   // "Create directory" asks in the windows' font, in the middle of the screen.
