@@ -10,6 +10,7 @@
 #include "filesys/content_digest.h"
 #include "filesys/observe_contents.h"
 #include "filesys/same_contents.h"
+#include "filesys/temporary_file.h"
 #include "platform/process_id.h"
 
 namespace sortilex {
@@ -20,15 +21,10 @@ namespace {
 constexpr std::uint32_t kDuplicateBound = 999999;
 // How often a taken duplicate name is drawn anew before the copy gives up.
 constexpr int kDuplicateDraws = 100;
-// How many temporary names are tried: one can be taken only by what a
-// crashed earlier process of the same id left.
-constexpr int kTemporaryNames = 100;
 
 constexpr TOpenMode kSourceMode{TAccess::ReadWrite, TDisposition::OpenExisting, TShare::ReadWrite};
 // A dry run changes nothing, so it only reads.
 constexpr TOpenMode kReadMode{TAccess::Read, TDisposition::OpenExisting, TShare::ReadWrite};
-// A temporary is always a new file: nothing in the tree is ever overwritten.
-constexpr TOpenMode kTargetMode{TAccess::ReadWrite, TDisposition::CreateNew, TShare::ReadWrite};
 
 // The file's own name: after the last "\" or "/", else after a drive's
 // colon, else the whole path.
@@ -265,13 +261,10 @@ bool TSortingRun::CopyIntoPlace(TFileHandle source, const std::string& directory
                                 const std::string& target, std::string_view expected_digest,
                                 std::string& sha256) {
   TFileSystem& fs = platform_.file_system;
-  std::string temporary;
-  TOpenResult created;
-  for (int attempt = 0; attempt < kTemporaryNames; ++attempt) {
-    temporary = directory + "\\" + TemporaryName(CurrentProcessId(), ++temporaries_);
-    created = fs.Open(temporary, kTargetMode);
-    if (created.code != result::kFileExists) break;
-  }
+  const TTemporaryFile temporary_file = CreateTemporaryFile(
+      fs, directory, [this] { return TemporaryName(CurrentProcessId(), ++temporaries_); });
+  const std::string& temporary = temporary_file.path;
+  const TOpenResult& created = temporary_file.opened;
   if (created.code != result::kSuccess) {
     fs.Close(source);
     return false;
