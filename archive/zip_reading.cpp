@@ -187,18 +187,19 @@ bool IsZipFile(TFileSystem& file_system, const std::string& path) {
   if (opened.code != result::kSuccess) return false;
   TResultCode code = result::kSuccess;
   const std::string beginning = Beginning(file_system, opened.handle, code);
-  const bool zip = code == result::kSuccess &&
-                   (beginning == kMemberSignature || beginning == kEmptySignature);
+  const bool zip =
+      code == result::kSuccess && (beginning == kMemberSignature || beginning == kEmptySignature);
   file_system.Close(opened.handle);
   return zip;
 }
 
 TZipListing ListZipMembers(TFileSystem& file_system, const std::string& path) {
   TZipListing listing;
-  listing.outcome = ExtractZipMembers(file_system, path, {}, [&](const TZipMember& member) -> TZipMemberSink* {
-    listing.members.push_back(member);
-    return nullptr;
-  });
+  listing.outcome =
+      ExtractZipMembers(file_system, path, {}, [&](const TZipMember& member) -> TZipMemberSink* {
+        listing.members.push_back(member);
+        return nullptr;
+      });
   return listing;
 }
 

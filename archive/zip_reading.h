@@ -38,7 +38,7 @@ struct TZipOutcome {
 
 // One member that is a file (directories and links are no members here).
 struct TZipMember {
-  std::string path;  // inside the archive, as stored: "dir/sub/name.exe"
+  std::string path;        // inside the archive, as stored: "dir/sub/name.exe"
   std::uint64_t size = 0;  // what its entry says the contents measure
   bool encrypted = false;
 };

@@ -100,7 +100,8 @@ TZipWriteOutcome TZipWriter::Add(const std::string& name, TFileHandle source,
   archive_entry_set_perm(entry.get(), 0644);
   archive_entry_set_size(entry.get(), static_cast<la_int64_t>(size));
   archive_entry_set_mtime(entry.get(), std::time(nullptr), 0);
-  if (archive_write_header(writer, entry.get()) != ARCHIVE_OK) return state_->broken = state_->Failure();
+  if (archive_write_header(writer, entry.get()) != ARCHIVE_OK)
+    return state_->broken = state_->Failure();
 
   std::vector<char> chunk(std::max<std::size_t>(control.chunk_size, 1));
   std::uint64_t written = 0;

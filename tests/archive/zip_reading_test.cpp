@@ -144,10 +144,8 @@ TEST_F(ZipReadingTest, TellsZipsFromOtherFilesByTheirBeginning) {
     bool zip;
     TZipError listed;
   } cases[] = {
-      {"T:\\real.zip", true, TZipError::None},
-      {"T:\\empty.zip", true, TZipError::None},
-      {"T:\\text.zip", false, TZipError::NotZip},
-      {"T:\\short", false, TZipError::NotZip},
+      {"T:\\real.zip", true, TZipError::None},           {"T:\\empty.zip", true, TZipError::None},
+      {"T:\\text.zip", false, TZipError::NotZip},        {"T:\\short", false, TZipError::NotZip},
       {"T:\\missing.zip", false, TZipError::ReadFailed},
   };
   for (const auto& c : cases) {

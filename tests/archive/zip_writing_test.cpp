@@ -81,7 +81,9 @@ TEST_F(ZipWritingTest, AStoredSampleOpensWithUnzip7zAndThisReaderByteForByte) {
   for (const auto& c : cases) {
     std::string observed;
     TCopyControl control;
-    control.observer = [&](std::span<const char> chunk) { observed.append(chunk.data(), chunk.size()); };
+    control.observer = [&](std::span<const char> chunk) {
+      observed.append(chunk.data(), chunk.size());
+    };
     const TZipWriteOutcome outcome = Store("sample.exe", c.zip, {"secret", c.cipher}, control);
     ASSERT_TRUE(outcome.Succeeded()) << c.zip << ": " << outcome.failure;
     EXPECT_EQ(observed, sample);
@@ -96,10 +98,11 @@ TEST_F(ZipWritingTest, AStoredSampleOpensWithUnzip7zAndThisReaderByteForByte) {
     EXPECT_TRUE(listing.members[0].encrypted);
   }
   // Debian's unzip knows no AES.
-  EXPECT_THROW(testing::Shell("unzip -p -P secret " + Quoted(Host("out/aes.zip")) +
-                              " >/dev/null 2>&1"),
-               std::runtime_error);
-  EXPECT_EQ(OutNames(), (std::vector<std::string>{"aes.zip", "traditional.zip", "traditional7z.zip"}));
+  EXPECT_THROW(
+      testing::Shell("unzip -p -P secret " + Quoted(Host("out/aes.zip")) + " >/dev/null 2>&1"),
+      std::runtime_error);
+  EXPECT_EQ(OutNames(),
+            (std::vector<std::string>{"aes.zip", "traditional.zip", "traditional7z.zip"}));
 }
 
 TEST_F(ZipWritingTest, TheCustomaryPasswordAndTraditionalEncryptionByDefault) {
