@@ -7,6 +7,8 @@
 #include <memory>
 #include <string_view>
 
+#include "archive/utf8_names.h"
+
 namespace sortilex {
 
 namespace {
@@ -115,6 +117,7 @@ TZipOutcome StreamMember(archive* reader, const TArchiveFile& file, const TZipMe
 
 TZipMember MemberOf(archive_entry* entry) {
   TZipMember member;
+  // A name in another character set, not marked as such, keeps its bytes.
   const char* path = archive_entry_pathname_utf8(entry);
   if (path == nullptr) path = archive_entry_pathname(entry);
   if (path != nullptr) member.path = path;
@@ -163,11 +166,16 @@ TZipOutcome ReadMembers(TArchiveFile& file, const std::vector<std::string>& pass
   std::vector<char> chunk(kBlock);
   for (;;) {
     archive_entry* entry = nullptr;
-    const int header = archive_read_next_header(reader.get(), &entry);
+    int header = ARCHIVE_OK;
+    TZipMember member;
+    {
+      const TUtf8Names utf8_names;
+      header = archive_read_next_header(reader.get(), &entry);
+      if (header >= ARCHIVE_FAILED) member = MemberOf(entry);
+    }
     if (header == ARCHIVE_EOF) return {};
     if (header < ARCHIVE_FAILED) return Failure(reader.get(), file);
     if (archive_entry_filetype(entry) != AE_IFREG) continue;
-    const TZipMember member = MemberOf(entry);
     TZipMemberSink* sink = choose(member);
     if (sink == nullptr) continue;
     // A header read with a complaint (its two records disagree) is not

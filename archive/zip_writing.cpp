@@ -7,6 +7,7 @@
 #include <ctime>
 #include <vector>
 
+#include "archive/utf8_names.h"
 #include "filesys/temporary_file.h"
 
 namespace sortilex {
@@ -70,6 +71,7 @@ TZipWriter::TZipWriter(TFileSystem& file_system, TFileHandle target, const TZipS
     : state_(std::make_unique<TState>(file_system, target)) {
   archive* writer = state_->writer.get();
   // Names are UTF-8 on the way in and marked so in the archive.
+  const TUtf8Names utf8_names;
   if (archive_write_set_format_zip(writer) != ARCHIVE_OK ||
       archive_write_set_options(writer, "zip:hdrcharset=UTF-8") != ARCHIVE_OK ||
       archive_write_set_options(writer, EncryptionOption(sealing.cipher)) != ARCHIVE_OK ||
@@ -94,6 +96,7 @@ TZipWriteOutcome TZipWriter::Add(const std::string& name, TFileHandle source,
       (outcome.code = fs.Size(source, size)) != result::kSuccess) {
     return outcome;
   }
+  const TUtf8Names utf8_names;
   const TEntry entry(archive_entry_new(), archive_entry_free);
   archive_entry_set_pathname_utf8(entry.get(), name.c_str());
   archive_entry_set_filetype(entry.get(), AE_IFREG);

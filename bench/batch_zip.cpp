@@ -19,8 +19,8 @@
 #include "archive/zip_writing.h"
 #include "bench/collection_generator.h"
 #include "filesys/content_digest.h"
-#include "filesys/posix_file_system.h"
 #include "filesys/observe_contents.h"
+#include "filesys/posix_file_system.h"
 
 namespace fs = std::filesystem;
 
@@ -40,7 +40,9 @@ std::string Md5Of(TFileSystem& file_system, TFileHandle file) {
   TContentDigest digest(TDigestKind::Md5);
   TCopyControl control;
   control.chunk_size = TCopyControl::kLargeChunk;
-  control.observer = [&](std::span<const char> chunk) { digest.Update(chunk.data(), chunk.size()); };
+  control.observer = [&](std::span<const char> chunk) {
+    digest.Update(chunk.data(), chunk.size());
+  };
   Require(ObserveContents(file_system, file, control).code, "Reading a sample");
   return digest.HexDigest();
 }
@@ -62,7 +64,8 @@ int Main(int argc, char** argv) {
     }
   }
   if (argc - arg != 2) {
-    std::fprintf(stderr, "usage: %s [--aes256] [--password WORD] [--seed N] SAMPLES DIR\n", argv[0]);
+    std::fprintf(stderr, "usage: %s [--aes256] [--password WORD] [--seed N] SAMPLES DIR\n",
+                 argv[0]);
     return 64;
   }
   const std::size_t count = std::stoul(argv[arg]);
@@ -98,8 +101,7 @@ int Main(int argc, char** argv) {
   if (!writer.Finish().Succeeded()) throw std::runtime_error("Finishing batch.zip failed");
   Require(file_system.Close(zip.handle), "Closing batch.zip");
   fs::remove_all(loose);
-  std::printf("%zu samples in %s\n", zipped.size(),
-              (directory / "batch.zip").c_str());
+  std::printf("%zu samples in %s\n", zipped.size(), (directory / "batch.zip").c_str());
   return 0;
 }
 

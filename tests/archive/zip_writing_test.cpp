@@ -106,12 +106,18 @@ TEST_F(ZipWritingTest, AStoredSampleOpensWithUnzip7zAndThisReaderByteForByte) {
 }
 
 TEST_F(ZipWritingTest, TheCustomaryPasswordAndTraditionalEncryptionByDefault) {
-  WriteHostFile(Host("a.exe"), "sample");
+  const std::string name = "\xc5\xbdlu\xc5\xa5ou\xc4\x8dk\xc3\xbd.exe";  // UTF-8 "Zlutoucky"
+  WriteHostFile(Host(name), "sample");
   fs::create_directory(Host("out"));
-  ASSERT_TRUE(Store("a.exe", "a.exe.zip", {}).Succeeded());
-  testing::Shell("unzip -p -P infected " + Quoted(Host("out/a.exe.zip")) + " >" +
+  const TZipWriteOutcome outcome = Store(name, "a.zip", {});
+  ASSERT_TRUE(outcome.Succeeded()) << outcome.failure;
+  testing::Shell("unzip -p -P infected " + Quoted(Host("out/a.zip")) + " >" +
                  Quoted(Host("extracted")));
   EXPECT_EQ(ReadHostFile(Host("extracted")), "sample");
+  // The member keeps its name, marked as UTF-8 so every reader sees it so.
+  const TZipListing listing = ListZipMembers(Files(), "T:\\out\\a.zip");
+  ASSERT_EQ(listing.members.size(), 1u);
+  EXPECT_EQ(listing.members[0].path, name);
 }
 
 TEST_F(ZipWritingTest, NeverReplacesAZipAndLeavesNoTemporaryBehind) {
