@@ -7,20 +7,15 @@
 #include "engine/temporary_names.h"
 #include "filesys/content_digest.h"
 #include "filesys/observe_contents.h"
+#include "filesys/temporary_file.h"
 #include "platform/process_id.h"
 
 namespace sortilex {
 
 namespace {
 
-// How many temporary names are tried: one can be taken only by what a
-// crashed earlier process of the same id left.
-constexpr int kTemporaryNames = 100;
-
 constexpr TOpenMode kOriginalMode{TAccess::ReadWrite, TDisposition::OpenExisting,
                                   TShare::ReadWrite};
-// A temporary is always a new file: nothing in the tree is ever overwritten.
-constexpr TOpenMode kTemporaryMode{TAccess::ReadWrite, TDisposition::CreateNew, TShare::ReadWrite};
 
 bool Created(TResultCode code) {
   return code == result::kSuccess || code == result::kAlreadyExists;
@@ -63,13 +58,11 @@ TOpenResult TFileSystemWriter::OpenOriginal(const std::string& path) {
 }
 
 TPlaceResult TFileSystemWriter::Copy(const TPlacing& placing, const TCopyControl& control) {
-  std::string temporary;
-  TOpenResult created;
-  for (int attempt = 0; attempt < kTemporaryNames; ++attempt) {
-    temporary = placing.directory + "\\" + TemporaryName(CurrentProcessId(), ++temporaries_);
-    created = file_system_.Open(temporary, kTemporaryMode);
-    if (created.code != result::kFileExists) break;
-  }
+  const TTemporaryFile temporary_file = CreateTemporaryFile(
+      file_system_, placing.directory,
+      [this] { return TemporaryName(CurrentProcessId(), ++temporaries_); });
+  const std::string& temporary = temporary_file.path;
+  const TOpenResult& created = temporary_file.opened;
   if (created.code != result::kSuccess) {
     file_system_.Close(placing.source);
     return {};

@@ -24,6 +24,7 @@ inline constexpr TResultCode kInvalidHandle = 6;
 inline constexpr TResultCode kWriteProtect = 19;
 inline constexpr TResultCode kSharingViolation = 32;
 inline constexpr TResultCode kFileExists = 80;
+inline constexpr TResultCode kInvalidParameter = 87;
 inline constexpr TResultCode kDiskFull = 112;
 inline constexpr TResultCode kInvalidName = 123;
 inline constexpr TResultCode kAlreadyExists = 183;
@@ -142,6 +143,9 @@ class TFileSystem {
   virtual TResultCode Write(TFileHandle file, const void* buffer, std::size_t count,
                             std::size_t& moved) = 0;
   virtual TResultCode Size(TFileHandle file, std::uint64_t& size) = 0;
+  // Puts the file's position `offset` bytes from its start, where the next
+  // Read or Write begins.
+  virtual TResultCode Seek(TFileHandle file, std::uint64_t offset) = 0;
   // Copies what is left of `source`, from its position to its end, into
   // `target` at its position. A write that stores fewer bytes than asked
   // fails the copy with 112 (disk full). This default reads and writes one

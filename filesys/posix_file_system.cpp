@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <limits>
 
 #include "filesys/case_folding.h"
 #include "filesys/posix_error_codes.h"
@@ -273,6 +274,14 @@ TResultCode TPosixFileSystem::Size(TFileHandle file, std::uint64_t& size) {
   if (fstat(Descriptor(file), &info) != 0) return ResultFromErrno(errno);
   size = static_cast<std::uint64_t>(info.st_size);
   return result::kSuccess;
+}
+
+TResultCode TPosixFileSystem::Seek(TFileHandle file, std::uint64_t offset) {
+  if (offset > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max())) {
+    return result::kInvalidParameter;
+  }
+  return lseek(Descriptor(file), static_cast<off_t>(offset), SEEK_SET) < 0 ? ResultFromErrno(errno)
+                                                                           : result::kSuccess;
 }
 
 TResultCode TPosixFileSystem::Close(TFileHandle file) {

@@ -47,6 +47,7 @@ class TPosixFileSystem : public TFileSystem {
   TResultCode Write(TFileHandle file, const void* buffer, std::size_t count,
                     std::size_t& moved) override;
   TResultCode Size(TFileHandle file, std::uint64_t& size) override;
+  TResultCode Seek(TFileHandle file, std::uint64_t offset) override;
   // Where the control allows it: a reflink of the whole file (FICLONE) when
   // both files stand at their start, else copy_file_range in chunks of
   // 64 MiB, else, where the kernel can't copy between the two, the buffer.

@@ -296,6 +296,16 @@ TResultCode TWin32FileSystem::Size(TFileHandle file, std::uint64_t& size) {
   return result::kSuccess;
 }
 
+TResultCode TWin32FileSystem::Seek(TFileHandle file, std::uint64_t offset) {
+  if (NeverOpened(file)) return result::kInvalidHandle;
+  if (offset > static_cast<std::uint64_t>(std::numeric_limits<LONGLONG>::max())) {
+    return result::kInvalidParameter;
+  }
+  LARGE_INTEGER distance;
+  distance.QuadPart = static_cast<LONGLONG>(offset);
+  return Outcome(SetFilePointerEx(Handle(file), distance, nullptr, FILE_BEGIN));
+}
+
 TResultCode TWin32FileSystem::Close(TFileHandle file) {
   if (NeverOpened(file)) return result::kInvalidHandle;
   return Outcome(CloseHandle(Handle(file)));

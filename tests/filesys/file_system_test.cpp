@@ -419,6 +419,27 @@ TEST(FileSystemTest, ReadAndWriteMoveWholeBlocksUntilTheEnd) {
   EXPECT_EQ(files.Close(TFileHandle{}), result::kInvalidHandle);
 }
 
+TEST(FileSystemTest, SeekPutsTheNextReadAnywhereInTheFile) {
+  TSandbox sandbox;
+  TFileSystem& files = sandbox.files;
+  WriteHostFile(sandbox.drive.Host("seek.bin"), "0123456789");
+  const TOpenResult input =
+      files.Open("T:\\seek.bin", {TAccess::Read, TDisposition::OpenExisting, TShare::Read});
+  ASSERT_EQ(input.code, result::kSuccess);
+  const auto read_at = [&](std::uint64_t offset) {
+    char block[4] = {};
+    std::size_t moved = 0;
+    EXPECT_EQ(files.Seek(input.handle, offset), result::kSuccess);
+    EXPECT_EQ(files.Read(input.handle, block, sizeof block, moved), result::kSuccess);
+    return std::string(block, moved);
+  };
+  EXPECT_EQ(read_at(7), "789");
+  EXPECT_EQ(read_at(2), "2345");
+  EXPECT_EQ(read_at(10), "");  // at the end: nothing more
+  EXPECT_EQ(files.Close(input.handle), result::kSuccess);
+  EXPECT_EQ(files.Seek(TFileHandle{}, 0), result::kInvalidHandle);
+}
+
 TEST(FileSystemTest, ListsSubdirectoriesAndMarksDotNamesHidden) {
   TSandbox sandbox;
   TFileSystem& files = sandbox.files;

@@ -53,6 +53,9 @@ class TFaultyFileSystem : public TFileSystem {
   TResultCode Write(TFileHandle file, const void* buffer, std::size_t count,
                     std::size_t& moved) override;
   TResultCode Size(TFileHandle file, std::uint64_t& size) override;
+  TResultCode Seek(TFileHandle file, std::uint64_t offset) override {
+    return inner_.Seek(file, offset);
+  }
   TCopyOutcome CopyContents(TFileHandle source, TFileHandle target,
                             const TCopyControl& control) override;
   TResultCode Close(TFileHandle file) override;

@@ -1,0 +1,50 @@
+#include "archive/zip_sole_member.h"
+
+#include "archive/zip_reading.h"
+
+namespace sortilex {
+
+namespace {
+
+// Hands the first member's contents on and counts every member.
+class TSoleMemberSink : public TZipMemberSink {
+ public:
+  explicit TSoleMemberSink(const std::function<void(std::span<const char>)>& observer)
+      : observer_(observer) {}
+
+  TZipMemberSink* Choose(const TZipMember& member) {
+    if (++members_ > 1) return nullptr;
+    size_ = member.size;
+    return this;
+  }
+  bool Take(std::span<const char> chunk) override {
+    observer_(chunk);
+    return true;
+  }
+  void Finish(const TZipOutcome& outcome) override { whole_ = outcome.Succeeded(); }
+
+  std::optional<std::uint64_t> Size() const {
+    if (members_ != 1 || !whole_) return std::nullopt;
+    return size_;
+  }
+
+ private:
+  const std::function<void(std::span<const char>)>& observer_;
+  int members_ = 0;
+  std::uint64_t size_ = 0;
+  bool whole_ = false;
+};
+
+}  // namespace
+
+std::optional<std::uint64_t> ReadSoleMember(
+    TFileSystem& file_system, const std::string& path, const std::vector<std::string>& passwords,
+    const std::function<void(std::span<const char> chunk)>& observer) {
+  TSoleMemberSink sink(observer);
+  const TZipOutcome outcome = ExtractZipMembers(
+      file_system, path, passwords, [&](const TZipMember& member) { return sink.Choose(member); });
+  if (!outcome.Succeeded()) return std::nullopt;
+  return sink.Size();
+}
+
+}  // namespace sortilex

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "archive/zip_password.h"
+#include "filesys/file_system.h"
+
+namespace sortilex {
+
+// Writing zip archives (libarchive's) through the file system layer, every
+// member encrypted.
+
+enum class TZipCipher {
+  Traditional,  // PKWARE's: Debian's `unzip -P` opens it
+  Aes256,       // WinZip's AES: 7z and libarchive open it, `unzip` does not
+};
+
+struct TZipSealing {
+  std::string password{kCustomaryZipPassword};
+  TZipCipher cipher = TZipCipher::Traditional;
+};
+
+struct TZipWriteOutcome {
+  // The first failed file system operation's code (183 when the zip's name
+  // is taken).
+  TResultCode code = result::kSuccess;
+  // libarchive's own words when it failed by itself, or what else went wrong.
+  std::string failure;
+  bool stopped = false;  // the control's stop request ended the writing
+  bool Succeeded() const { return code == result::kSuccess && failure.empty() && !stopped; }
+};
+
+// Writes a zip archive into an open file, member after member, each member's
+// contents read in chunks of the control's size (never a whole file at
+// once; a kernel copy is never used: every byte is encrypted on its way).
+class TZipWriter {
+ public:
+  TZipWriter(TFileSystem& file_system, TFileHandle target, const TZipSealing& sealing);
+  ~TZipWriter();
+  TZipWriter(const TZipWriter&) = delete;
+  TZipWriter& operator=(const TZipWriter&) = delete;
+
+  // Adds the whole contents of `source` (read from its start; it must not
+  // change meanwhile) as the member `name`, "/" between folders. The
+  // control's observer sees every byte of the contents once, in order; its
+  // stop request is asked before every chunk.
+  TZipWriteOutcome Add(const std::string& name, TFileHandle source, const TCopyControl& control);
+  // Writes the archive's directory. Nothing can be added afterwards.
+  TZipWriteOutcome Finish();
+
+ private:
+  struct TState;
+  std::unique_ptr<TState> state_;
+};
+
+// Writes `{directory}\{zip_name}` holding one member, `member_name`, with
+// the contents of `source`, sealed as asked. Whole or nothing: the archive
+// is built under a temporary name in `directory` drawn from
+// `temporary_name` and given its own name only once it is complete, never
+// replacing anything (183 when the name is taken). On any failure or stop
+// the temporary is removed and nothing else has changed.
+TZipWriteOutcome StoreZipped(TFileSystem& file_system, TFileHandle source,
+                             const std::string& directory, const std::string& zip_name,
+                             const std::string& member_name, const TZipSealing& sealing,
+                             const TCopyControl& control,
+                             const std::function<std::string()>& temporary_name);
+
+}  // namespace sortilex

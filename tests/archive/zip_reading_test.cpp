@@ -1,0 +1,236 @@
+#include "archive/zip_reading.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "archive/zip_password.h"
+#include "tests/archive/zip_fixtures.h"
+#include "tests/support/temp_directory.h"
+#include "tests/support/test_drive.h"
+
+namespace sortilex {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ReadHostFile;
+using testing::TCollectingSink;
+using testing::TTestDrive;
+using testing::WriteHostFile;
+
+const std::vector<std::string> kPasswords{"wrong", std::string(kCustomaryZipPassword)};
+
+enum class TMaker { Traditional, Aes256 };
+
+void MakeZip(TMaker maker, const fs::path& zip, const fs::path& folder,
+             const std::vector<std::string>& members, const std::string& password) {
+  if (maker == TMaker::Traditional) {
+    testing::ZipTraditional(zip, folder, members, password);
+  } else {
+    testing::ZipAes256(zip, folder, members, password);
+  }
+}
+
+class ZipReadingTest : public ::testing::Test {
+ protected:
+  TFileSystem& Files() { return drive_.FileSystem(); }
+  fs::path Host(const std::string& relative) const { return drive_.Host(relative); }
+
+  // Every member of the archive, into `sink`.
+  TZipOutcome ExtractAll(const std::string& zip, TCollectingSink& sink,
+                         const std::vector<std::string>& passwords = kPasswords) {
+    return ExtractZipMembers(Files(), zip, passwords,
+                             [&](const TZipMember& member) { return sink.For(member.path); });
+  }
+
+  TTestDrive drive_;
+};
+
+class ZipCipherTest : public ZipReadingTest, public ::testing::WithParamInterface<TMaker> {};
+
+TEST_P(ZipCipherTest, OpensAPerSampleZipNamedByItsHash) {
+  const std::string sample = testing::SampleBytes(70000, 1);
+  const std::string sha256 = testing::HexDigestOf(TDigestKind::Sha256, sample);
+  WriteHostFile(Host("in/" + sha256 + ".exe"), sample);
+  MakeZip(GetParam(), Host(sha256 + ".zip"), Host("in"), {sha256 + ".exe"}, "infected");
+  const std::string zip = "T:\\" + sha256 + ".zip";
+
+  EXPECT_TRUE(IsZipFile(Files(), zip));
+  const TZipListing listing = ListZipMembers(Files(), zip);
+  ASSERT_TRUE(listing.outcome.Succeeded()) << listing.outcome.detail;
+  ASSERT_EQ(listing.members.size(), 1u);
+  EXPECT_EQ(listing.members[0].path, sha256 + ".exe");
+  EXPECT_EQ(listing.members[0].size, sample.size());
+  EXPECT_TRUE(listing.members[0].encrypted);
+
+  // The wrong password first: the right one is tried after it.
+  TCollectingSink sink;
+  ASSERT_TRUE(ExtractAll(zip, sink).Succeeded());
+  const auto& arrival = sink.At(sha256 + ".exe");
+  ASSERT_EQ(arrival.finishes.size(), 1u);
+  EXPECT_TRUE(arrival.finishes[0].Succeeded()) << arrival.finishes[0].detail;
+  EXPECT_EQ(testing::HexDigestOf(TDigestKind::Sha256, arrival.contents), sha256);
+  EXPECT_LE(arrival.largest_chunk, 64u * 1024);  // never the whole member at once
+}
+
+TEST_P(ZipCipherTest, StreamsTheChosenMembersOfABatchInOnePass) {
+  std::vector<std::string> names;
+  std::map<std::string, std::string> contents;
+  for (unsigned i = 0; i < 30; ++i) {
+    const std::string sample = testing::SampleBytes(100 + 997 * i, i);
+    const std::string name = "VirusShare_" + testing::HexDigestOf(TDigestKind::Md5, sample);
+    WriteHostFile(Host("batch/" + name), sample);
+    names.push_back(name);
+    contents[name] = sample;
+  }
+  MakeZip(GetParam(), Host("batch.zip"), Host("batch"), names, "infected");
+
+  std::vector<std::string> offered;
+  TCollectingSink sink;
+  const TZipOutcome outcome = ExtractZipMembers(
+      Files(), "T:\\batch.zip", kPasswords, [&](const TZipMember& member) -> TZipMemberSink* {
+        offered.push_back(member.path);
+        return offered.size() % 3 == 0 ? sink.For(member.path) : nullptr;
+      });
+  ASSERT_TRUE(outcome.Succeeded()) << outcome.detail;
+  // Each member once, as they lie in the archive.
+  std::vector<std::string> listed;
+  for (const TZipMember& member : ListZipMembers(Files(), "T:\\batch.zip").members) {
+    listed.push_back(member.path);
+  }
+  EXPECT_EQ(offered, listed);
+  std::sort(listed.begin(), listed.end());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(listed, names);
+  ASSERT_EQ(sink.Arrivals().size(), 10u);
+  for (const auto& [name, arrival] : sink.Arrivals()) {
+    ASSERT_EQ(arrival.finishes.size(), 1u);
+    EXPECT_TRUE(arrival.finishes[0].Succeeded()) << name;
+    EXPECT_EQ(arrival.contents, contents[name]) << name;
+  }
+}
+
+TEST_P(ZipCipherTest, AMemberNoPasswordOpensFailsAloneAndThePassGoesOn) {
+  WriteHostFile(Host("in/plain.txt"), "not encrypted");
+  WriteHostFile(Host("in/secret.exe"), testing::SampleBytes(5000, 2));
+  testing::ZipTraditional(Host("mixed.zip"), Host("in"), {"plain.txt"}, "");
+  MakeZip(GetParam(), Host("mixed.zip"), Host("in"), {"secret.exe"}, "other");
+
+  for (const auto& passwords : {std::vector<std::string>{}, kPasswords}) {
+    TCollectingSink sink;
+    ASSERT_TRUE(ExtractAll("T:\\mixed.zip", sink, passwords).Succeeded());
+    const auto& secret = sink.At("secret.exe").finishes;
+    ASSERT_EQ(secret.size(), 1u);
+    EXPECT_EQ(secret[0].error, TZipError::NoPassword) << secret[0].detail;
+    EXPECT_EQ(sink.At("plain.txt").contents, "not encrypted");
+    EXPECT_TRUE(sink.At("plain.txt").finishes.at(0).Succeeded());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Ciphers, ZipCipherTest,
+                         ::testing::Values(TMaker::Traditional, TMaker::Aes256));
+
+TEST_F(ZipReadingTest, TellsZipsFromOtherFilesByTheirBeginning) {
+  WriteHostFile(Host("in/a"), "a");
+  testing::ZipTraditional(Host("real.zip"), Host("in"), {"a"}, "");
+  WriteHostFile(Host("empty.zip"), std::string("PK\x05\x06", 4) + std::string(18, '\0'));
+  WriteHostFile(Host("text.zip"), "PK but no zip");
+  WriteHostFile(Host("short"), "PK");
+  const struct {
+    std::string path;
+    bool zip;
+    TZipError listed;
+  } cases[] = {
+      {"T:\\real.zip", true, TZipError::None},           {"T:\\empty.zip", true, TZipError::None},
+      {"T:\\text.zip", false, TZipError::NotZip},        {"T:\\short", false, TZipError::NotZip},
+      {"T:\\missing.zip", false, TZipError::ReadFailed},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(IsZipFile(Files(), c.path), c.zip) << c.path;
+    EXPECT_EQ(ListZipMembers(Files(), c.path).outcome.error, c.listed) << c.path;
+  }
+  EXPECT_EQ(ListZipMembers(Files(), "T:\\missing.zip").outcome.code, result::kFileNotFound);
+}
+
+TEST_F(ZipReadingTest, ListsTheFilesOfNestedFoldersByTheirPathsInside) {
+  WriteHostFile(Host("in/top.exe"), "top");
+  WriteHostFile(Host("in/dir/sub/deep.exe"), "deep");
+  testing::ZipTraditional(Host("nested.zip"), Host("in"), {"top.exe", "dir"}, "infected");
+  const TZipListing listing = ListZipMembers(Files(), "T:\\nested.zip");
+  ASSERT_TRUE(listing.outcome.Succeeded());
+  std::vector<std::string> paths;
+  for (const TZipMember& member : listing.members) paths.push_back(member.path);
+  // The folders themselves are no members.
+  EXPECT_EQ(paths, (std::vector<std::string>{"top.exe", "dir/sub/deep.exe"}));
+
+  TCollectingSink sink;
+  ASSERT_TRUE(ExtractAll("T:\\nested.zip", sink).Succeeded());
+  EXPECT_EQ(sink.At("dir/sub/deep.exe").contents, "deep");
+}
+
+TEST_F(ZipReadingTest, AMemberLyingAboutItsSizeNeverArrivesAndNeverOverflows) {
+  const std::string sample = testing::SampleBytes(20000, 3);
+  WriteHostFile(Host("in/liar.exe"), sample);
+  for (const std::uint32_t claimed : {100u, 50000u}) {
+    for (const std::string options : {"-0", "-9"}) {  // stored and deflated
+      const std::string zip = "liar" + std::to_string(claimed) + options + ".zip";
+      testing::Shell("cd " + testing::Quoted(Host("in")) + " && zip -q " + options + " -P x " +
+                     testing::Quoted(Host(zip)) + " liar.exe");
+      testing::ClaimSize(Host(zip), claimed);
+      TCollectingSink sink;
+      ExtractAll("T:\\" + zip, sink, {"x"});
+      const auto& arrival = sink.At("liar.exe");
+      ASSERT_EQ(arrival.finishes.size(), 1u) << zip;
+      EXPECT_EQ(arrival.finishes[0].error, TZipError::SizeMismatch)
+          << zip << ": " << arrival.finishes[0].detail;
+      EXPECT_LE(arrival.contents.size(), claimed) << zip;
+    }
+  }
+}
+
+TEST_F(ZipReadingTest, ADamagedArchiveSaysSo) {
+  const std::string first = testing::SampleBytes(30000, 4);
+  WriteHostFile(Host("in/first.exe"), first);
+  WriteHostFile(Host("in/second.exe"), testing::SampleBytes(30000, 5));
+  testing::ZipTraditional(Host("whole.zip"), Host("in"), {"first.exe", "second.exe"}, "infected");
+  const std::string whole = ReadHostFile(Host("whole.zip"));
+
+  // Cut short anywhere: the directory at the end is gone.
+  for (const std::size_t kept : {whole.size() - 1, whole.size() / 2, std::size_t{40}}) {
+    WriteHostFile(Host("cut.zip"), whole.substr(0, kept));
+    EXPECT_TRUE(IsZipFile(Files(), "T:\\cut.zip"));
+    TCollectingSink sink;
+    EXPECT_EQ(ExtractAll("T:\\cut.zip", sink).error, TZipError::Damaged) << kept;
+    EXPECT_TRUE(sink.Arrivals().empty());
+  }
+
+  // One byte of the second member's data changed: the first still arrives.
+  std::string flipped = whole;
+  const std::size_t second = flipped.find("second.exe") + 100;
+  flipped[second] = static_cast<char>(flipped[second] ^ 0x55);
+  WriteHostFile(Host("flipped.zip"), flipped);
+  TCollectingSink sink;
+  ExtractAll("T:\\flipped.zip", sink);
+  EXPECT_EQ(sink.At("first.exe").contents, first);
+  EXPECT_TRUE(sink.At("first.exe").finishes.at(0).Succeeded());
+  ASSERT_EQ(sink.At("second.exe").finishes.size(), 1u);
+  EXPECT_EQ(sink.At("second.exe").finishes[0].error, TZipError::Damaged)
+      << sink.At("second.exe").finishes[0].detail;
+}
+
+TEST_F(ZipReadingTest, ASinkThatRefusesEndsItsOwnMemberOnly) {
+  WriteHostFile(Host("in/a.exe"), "first");
+  WriteHostFile(Host("in/b.exe"), "second");
+  testing::ZipTraditional(Host("two.zip"), Host("in"), {"a.exe", "b.exe"}, "infected");
+  TCollectingSink sink;
+  sink.Refuse("a.exe");
+  ASSERT_TRUE(ExtractAll("T:\\two.zip", sink).Succeeded());
+  EXPECT_EQ(sink.At("a.exe").finishes.at(0).error, TZipError::Refused);
+  EXPECT_EQ(sink.At("b.exe").contents, "second");
+}
+
+}  // namespace
+}  // namespace sortilex

@@ -1,0 +1,154 @@
+#include "archive/zip_writing.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "archive/zip_reading.h"
+#include "archive/zip_sole_member.h"
+#include "tests/archive/zip_fixtures.h"
+#include "tests/support/temp_directory.h"
+#include "tests/support/test_drive.h"
+
+namespace sortilex {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::Quoted;
+using testing::ReadHostFile;
+using testing::TTestDrive;
+using testing::WriteHostFile;
+
+constexpr TOpenMode kReadMode{TAccess::Read, TDisposition::OpenExisting, TShare::Read};
+
+class ZipWritingTest : public ::testing::Test {
+ protected:
+  TFileSystem& Files() { return drive_.FileSystem(); }
+  fs::path Host(const std::string& relative) const { return drive_.Host(relative); }
+
+  // Zips the sample `T:\{source}` as `T:\out\{zip_name}`.
+  TZipWriteOutcome Store(const std::string& source, const std::string& zip_name,
+                         const TZipSealing& sealing, const TCopyControl& control = {}) {
+    const TOpenResult opened = Files().Open("T:\\" + source, kReadMode);
+    EXPECT_EQ(opened.code, result::kSuccess);
+    const TZipWriteOutcome outcome =
+        StoreZipped(Files(), opened.handle, "T:\\out", zip_name, source, sealing, control,
+                    [this] { return ".part-" + std::to_string(++temporaries_); });
+    Files().Close(opened.handle);
+    return outcome;
+  }
+
+  // The names in T:\out.
+  std::vector<std::string> OutNames() const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(Host("out"))) {
+      names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  std::optional<std::string> ReadBack(const std::string& zip,
+                                      const std::vector<std::string>& passwords) {
+    std::string contents;
+    const std::optional<std::uint64_t> size = ReadSoleMember(
+        Files(), zip, passwords,
+        [&](std::span<const char> chunk) { contents.append(chunk.data(), chunk.size()); });
+    if (!size) return std::nullopt;
+    EXPECT_EQ(*size, contents.size());
+    return contents;
+  }
+
+  TTestDrive drive_;
+  int temporaries_ = 0;
+};
+
+TEST_F(ZipWritingTest, AStoredSampleOpensWithUnzip7zAndThisReaderByteForByte) {
+  const std::string sample = testing::SampleBytes(300000, 7);
+  WriteHostFile(Host("sample.exe"), sample);
+  fs::create_directory(Host("out"));
+  const struct {
+    TZipCipher cipher;
+    std::string zip;
+    std::string extract;  // prints the member's contents, {zip} for the archive
+  } cases[] = {
+      {TZipCipher::Traditional, "traditional.zip", "unzip -p -P secret {zip} sample.exe"},
+      {TZipCipher::Traditional, "traditional7z.zip", "7z x -so -psecret {zip} sample.exe"},
+      {TZipCipher::Aes256, "aes.zip", "7z x -so -psecret {zip} sample.exe"},
+  };
+  for (const auto& c : cases) {
+    std::string observed;
+    TCopyControl control;
+    control.observer = [&](std::span<const char> chunk) {
+      observed.append(chunk.data(), chunk.size());
+    };
+    const TZipWriteOutcome outcome = Store("sample.exe", c.zip, {"secret", c.cipher}, control);
+    ASSERT_TRUE(outcome.Succeeded()) << c.zip << ": " << outcome.failure;
+    EXPECT_EQ(observed, sample);
+
+    std::string command = c.extract;
+    command.replace(command.find("{zip}"), 5, Quoted(Host("out/" + c.zip)));
+    testing::Shell(command + " >" + Quoted(Host("extracted")) + " 2>/dev/null");
+    EXPECT_EQ(ReadHostFile(Host("extracted")), sample) << c.zip;
+    EXPECT_EQ(ReadBack("T:\\out\\" + c.zip, {"secret"}), sample) << c.zip;
+    const TZipListing listing = ListZipMembers(Files(), "T:\\out\\" + c.zip);
+    ASSERT_EQ(listing.members.size(), 1u);
+    EXPECT_TRUE(listing.members[0].encrypted);
+  }
+  // Debian's unzip knows no AES.
+  EXPECT_THROW(
+      testing::Shell("unzip -p -P secret " + Quoted(Host("out/aes.zip")) + " >/dev/null 2>&1"),
+      std::runtime_error);
+  EXPECT_EQ(OutNames(),
+            (std::vector<std::string>{"aes.zip", "traditional.zip", "traditional7z.zip"}));
+}
+
+TEST_F(ZipWritingTest, TheCustomaryPasswordAndTraditionalEncryptionByDefault) {
+  const std::string name = "\xc5\xbdlu\xc5\xa5ou\xc4\x8dk\xc3\xbd.exe";  // UTF-8 "Zlutoucky"
+  WriteHostFile(Host(name), "sample");
+  fs::create_directory(Host("out"));
+  const TZipWriteOutcome outcome = Store(name, "a.zip", {});
+  ASSERT_TRUE(outcome.Succeeded()) << outcome.failure;
+  testing::Shell("unzip -p -P infected " + Quoted(Host("out/a.zip")) + " >" +
+                 Quoted(Host("extracted")));
+  EXPECT_EQ(ReadHostFile(Host("extracted")), "sample");
+  // The member keeps its name, marked as UTF-8 so every reader sees it so.
+  const TZipListing listing = ListZipMembers(Files(), "T:\\out\\a.zip");
+  ASSERT_EQ(listing.members.size(), 1u);
+  EXPECT_EQ(listing.members[0].path, name);
+}
+
+TEST_F(ZipWritingTest, NeverReplacesAZipAndLeavesNoTemporaryBehind) {
+  WriteHostFile(Host("a.exe"), "new sample");
+  WriteHostFile(Host("out/a.zip"), "already there");
+  EXPECT_EQ(Store("a.exe", "a.zip", {}).code, result::kAlreadyExists);
+  EXPECT_EQ(ReadHostFile(Host("out/a.zip")), "already there");
+
+  TCopyControl stopping;
+  stopping.stop_requested = [] { return true; };
+  EXPECT_TRUE(Store("a.exe", "b.zip", {}, stopping).stopped);
+  EXPECT_EQ(Store("a.exe", "c.zip", {}).code, result::kSuccess);
+  EXPECT_EQ(Store("a.exe", "d.zip", {"", TZipCipher::Aes256}).failure.empty(), false);
+  EXPECT_EQ(OutNames(), (std::vector<std::string>{"a.zip", "c.zip"}));
+}
+
+TEST_F(ZipWritingTest, ReadingBackCountsOnlyAZipOfOneMemberThePasswordOpens) {
+  WriteHostFile(Host("in/a.exe"), "sample a");
+  WriteHostFile(Host("in/b.exe"), "sample b");
+  fs::create_directory(Host("out"));
+  testing::ZipTraditional(Host("out/two.zip"), Host("in"), {"a.exe", "b.exe"}, "infected");
+  WriteHostFile(Host("out/plain.exe"), "sample a");
+  WriteHostFile(Host("a.exe"), "sample a");
+  ASSERT_TRUE(Store("a.exe", "one.zip", {}).Succeeded());
+
+  EXPECT_EQ(ReadBack("T:\\out\\one.zip", {"infected"}), "sample a");
+  EXPECT_EQ(ReadBack("T:\\out\\one.zip", {"other"}), std::nullopt);
+  EXPECT_EQ(ReadBack("T:\\out\\two.zip", {"infected"}), std::nullopt);
+  EXPECT_EQ(ReadBack("T:\\out\\plain.exe", {"infected"}), std::nullopt);
+  EXPECT_EQ(ReadBack("T:\\out\\missing.zip", {"infected"}), std::nullopt);
+}
+
+}  // namespace
+}  // namespace sortilex
