@@ -13,6 +13,17 @@ bool Created(TResultCode code) {
   return code == result::kSuccess || code == result::kAlreadyExists;
 }
 
+// Whether the folder that holds `path` (which ends in "\\") is a directory
+// that can be entered; the current directory stays as it was.
+bool FolderCanBeEntered(TFileSystem& fs, const std::string& path) {
+  const std::size_t last = path.find_last_of('\\', path.size() - 2);
+  if (last == std::string::npos) return true;
+  const std::string current = fs.CurrentDirectory();
+  const bool entered = fs.ChangeDirectory(path.substr(0, last + 1)) == result::kSuccess;
+  fs.ChangeDirectory(current);
+  return entered;
+}
+
 }  // namespace
 
 void TSortingRun::CreateCollectionTree() {
@@ -87,8 +98,11 @@ void TSortingRun::PlanCollectionTree() {
   // enters it, so relative paths mean the same; one that does not would be
   // made.
   const bool exists = fs.Identity(dest_).has_value();
-  if (exists && (fs.ChangeDirectory(dest_) != result::kSuccess ||
-                 fs.ConfineBelow(dest_) != result::kSuccess)) {
+  // One that does not would be made as the last name in its folder, so the
+  // real run fails where that folder is no directory it can enter.
+  if (exists ? fs.ChangeDirectory(dest_) != result::kSuccess ||
+                   fs.ConfineBelow(dest_) != result::kSuccess
+             : !FolderCanBeEntered(fs, dest_)) {
     AbortRun("Error occurs while moving to directory \"" + dest_ + "\".");
     return;
   }

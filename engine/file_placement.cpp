@@ -294,6 +294,10 @@ bool TSortingRun::CopyIntoPlace(TFileHandle source, const std::string& directory
   const TCopyOutcome copy = fs.CopyContents(source, created.handle, control);
   bool placed = copy.code == result::kSuccess && !copy.stopped;
   if (placed && checked && checked->HexDigest() != expected_digest) placed = false;
+  if (placed && switches_.PreserveModificationTime &&
+      fs.CopyModificationTime(source, created.handle) != result::kSuccess) {
+    placed = false;
+  }
   if (fs.Close(created.handle) != result::kSuccess) placed = false;
   if (fs.Close(source) != result::kSuccess) placed = false;
   if (copy.stopped) StopSeen();

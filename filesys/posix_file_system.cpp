@@ -83,7 +83,7 @@ TResultCode SettleOpenedFile(int descriptor, TOpenMode mode) {
   if (!S_ISREG(info.st_mode)) return result::kAccessDenied;
   const bool writes =
       mode.access != TAccess::Read || mode.disposition == TDisposition::CreateAlways;
-  if (writes && (info.st_mode & S_IWUSR) == 0) return result::kAccessDenied;
+  if (writes && (info.st_mode & S_IWUSR) == 0) return ResultFromErrno(EACCES);
   const int lock = LockFor(mode.share);
   if (lock != 0 && flock(descriptor, lock | LOCK_NB) != 0) return ResultFromErrno(errno);
   if (mode.disposition == TDisposition::CreateAlways && info.st_size > 0 &&
@@ -362,6 +362,16 @@ TResultCode TPosixFileSystem::Size(TFileHandle file, std::uint64_t& size) {
   size = static_cast<std::uint64_t>(info.st_size);
   return result::kSuccess;
 }
+
+TResultCode TPosixFileSystem::CopyModificationTime(TFileHandle source, TFileHandle target) {
+  struct stat info {};
+  if (fstat(Descriptor(source), &info) != 0) return ResultFromErrno(errno);
+  // The access time is left as it is.
+  const struct timespec times[2] = {{.tv_sec = 0, .tv_nsec = UTIME_OMIT}, info.st_mtim};
+  return futimens(Descriptor(target), times) == 0 ? result::kSuccess : ResultFromErrno(errno);
+}
+
+std::string TPosixFileSystem::LastFailureReason() const { return LatestErrnoText(); }
 
 TResultCode TPosixFileSystem::Close(TFileHandle file) {
   return close(Descriptor(file)) == 0 ? result::kSuccess : ResultFromErrno(errno);

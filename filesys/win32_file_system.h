@@ -25,6 +25,7 @@ class TWin32FileSystem : public TFileSystem {
   TResultCode Write(TFileHandle file, const void* buffer, std::size_t count,
                     std::size_t& moved) override;
   TResultCode Size(TFileHandle file, std::uint64_t& size) override;
+  TResultCode CopyModificationTime(TFileHandle source, TFileHandle target) override;
   TResultCode Close(TFileHandle file) override;
   TResultCode Remove(const std::string& path) override;
   TResultCode RenameNoReplace(const std::string& from, const std::string& to) override;
