@@ -73,7 +73,8 @@ std::optional<TFailureMessage> FailureMessage(std::string_view line, TFileSystem
                   source, reason);
     }
     const std::string_view path = Quoted(line, from, "\"");
-    const std::string said = "sortlx: " + HostForm(file_system, path) + ": " + std::string(form.what);
+    const std::string said =
+        "sortlx: " + HostForm(file_system, path) + ": " + std::string(form.what);
     if (form.missing) return Told(said, path, std::strerror(ENOENT));
     return Told(said, path, form.reason_told ? reason : "");
   }

@@ -16,6 +16,11 @@ std::string LatestErrnoText() {
   return std::strerror(latest_errno);
 }
 
+TResultCode ResultFromErrno(int error, TResultCode code) {
+  latest_errno = error;
+  return code;
+}
+
 TResultCode ResultFromErrno(int error) {
   latest_errno = error;
   switch (error) {

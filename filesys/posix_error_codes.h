@@ -11,6 +11,10 @@ namespace sortilex {
 // The errno is kept as the thread's latest failure.
 TResultCode ResultFromErrno(int error);
 
+// `code`, where the errno tells more than its own mapping would; the errno
+// is kept as the thread's latest failure all the same.
+TResultCode ResultFromErrno(int error, TResultCode code);
+
 // The system's words for the errno ResultFromErrno saw last on this thread;
 // empty before any.
 std::string LatestErrnoText();

@@ -209,8 +209,10 @@ TResultCode TPosixFileSystem::Reach(const TLocation& where, TPlace& place) const
     // A drive whose directory is gone: for the root itself it is the missing
     // name, for anything below it a missing directory on the way.
     if (!root.IsOpen()) {
-      if (errno == ENOENT && !components.empty()) return result::kPathNotFound;
-      return errno == ENOTDIR ? result::kPathNotFound : ResultFromErrno(errno);
+      if (errno == ENOENT && !components.empty())
+        return ResultFromErrno(errno, result::kPathNotFound);
+      return errno == ENOTDIR ? ResultFromErrno(errno, result::kPathNotFound)
+                              : ResultFromErrno(errno);
     }
   }
   const std::size_t last = components.empty() ? 0 : components.size() - 1;
@@ -218,7 +220,7 @@ TResultCode TPosixFileSystem::Reach(const TLocation& where, TPlace& place) const
   const int error =
       WalkDirectories(below ? confinement_->directory.Get() : root.Get(), on_the_way,
                       below ? TLinks::Refuse : TLinks::Follow, folded_names_, place.directory);
-  if (error == ENOENT || error == ENOTDIR) return result::kPathNotFound;
+  if (error == ENOENT || error == ENOTDIR) return ResultFromErrno(error, result::kPathNotFound);
   if (error != 0) return ResultFromErrno(error);
   place.name = components.empty() ? "." : components.back();
   place.confined = below;
@@ -234,7 +236,9 @@ TResultCode TPosixFileSystem::ConfineBelow(const std::string& directory) {
   TDescriptor opened(ActOnStored(place, [&](const char* name) {
     return openat(place.directory.Get(), name, O_PATH | O_DIRECTORY | O_CLOEXEC);
   }));
-  if (!opened.IsOpen()) return errno == ENOTDIR ? result::kDirectory : ResultFromErrno(errno);
+  if (!opened.IsOpen()) {
+    return errno == ENOTDIR ? ResultFromErrno(errno, result::kDirectory) : ResultFromErrno(errno);
+  }
   confinement_ = TConfinement{where->drive, where->components, std::move(opened)};
   return result::kSuccess;
 }
@@ -276,7 +280,9 @@ TResultCode TPosixFileSystem::ChangeDirectory(const std::string& path) {
     return openat(place.directory.Get(), name,
                   O_PATH | O_DIRECTORY | O_CLOEXEC | NoFollowOpen(place.confined));
   }));
-  if (!entered.IsOpen()) return errno == ENOTDIR ? result::kDirectory : ResultFromErrno(errno);
+  if (!entered.IsOpen()) {
+    return errno == ENOTDIR ? ResultFromErrno(errno, result::kDirectory) : ResultFromErrno(errno);
+  }
   drive_directories_[where->drive] = where->components;
   current_drive_ = where->drive;
   return result::kSuccess;
