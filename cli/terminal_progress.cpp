@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <string_view>
+#include <vector>
 
 #include "cli/duration_text.h"
 #include "cli/terminal_size.h"
@@ -112,28 +113,35 @@ void TTerminalProgress::Draw(bool at_once) {
 std::string TTerminalProgress::Line(int columns) const {
   const std::size_t room = static_cast<std::size_t>(columns - 1);
   const int percent = ProgressPercent(progress_, max_value_);
-  std::string counts = " " + std::to_string(progress_) + "/" + std::to_string(max_value_) + " " +
-                       std::to_string(percent) + "%";
+  // What follows the bar, most telling first: a narrow terminal shows what
+  // fits of it, each part whole.
+  std::vector<std::string> parts = {std::to_string(progress_) + "/" + std::to_string(max_value_) +
+                                    " " + std::to_string(percent) + "%"};
   if (*phase_ == TRunPhase::CopyingFiles && bytes_) {
     const auto elapsed = now_() - phase_start_;
     const double seconds = std::chrono::duration<double>(elapsed).count();
     const auto bytes = static_cast<double>(bytes_());
-    counts += " " + ByteText(bytes);
-    if (seconds > 0) counts += " " + ByteText(bytes / seconds) + "/s";
+    parts.push_back(ByteText(bytes));
+    if (seconds > 0) parts.push_back(ByteText(bytes / seconds) + "/s");
     if (progress_ > 0 && progress_ < max_value_) {
       const auto left = std::chrono::duration_cast<std::chrono::seconds>(
           elapsed * (max_value_ - progress_) / progress_);
-      counts += " " + DurationText(left) + " left";
+      parts.push_back(DurationText(left) + " left");
     }
   }
   std::string line(PhaseText(*phase_));
-  const int bar_room = static_cast<int>(room) - static_cast<int>(line.size() + counts.size()) - 3;
+  std::string tail;
+  for (const std::string& part : parts) {
+    if (line.size() + tail.size() + 1 + part.size() > room) break;
+    tail += " " + part;
+  }
+  const int bar_room = static_cast<int>(room) - static_cast<int>(line.size() + tail.size()) - 3;
   const int bar_width = std::min(bar_room, kLongestBar);
   if (bar_width >= kShortestBar) {
     const int filled = percent * bar_width / 100;
     line += " [" + std::string(filled, '#') + std::string(bar_width - filled, '.') + "]";
   }
-  line += counts;
+  line += tail;
   // ASCII only, so a byte is a column.
   if (line.size() > room) line.resize(room);
   return line;

@@ -50,7 +50,8 @@ TEST_F(SortlxPipelineTest, AClosedPipeStopsTheRunBetweenRecordsAndTheLogIsWritte
 
 TEST_F(SortlxPipelineTest, ALogThatCantBeOpenedStopsSortlxBeforeTheRun) {
   WriteHostFile(temp_ / "coll/a.com", "a");
-  WriteHostFile(temp_ / "r.rep", "   AVP32 Scan\r\n" + OnDriveZ("coll/a.com") + "\tinfected: Foo\r\n");
+  WriteHostFile(temp_ / "r.rep",
+                "   AVP32 Scan\r\n" + OnDriveZ("coll/a.com") + "\tinfected: Foo\r\n");
   WriteHostFile(temp_ / "kept.log", "an older protocol\n");
   const TOutcome missing_folder = Sortlx({"--move", "--log", "/nonexistent/x.log", "r.rep", "d"});
   EXPECT_EQ(missing_folder.exit_code, 74);
@@ -76,7 +77,8 @@ TEST_F(SortlxPipelineTest, ALogThatCantBeOpenedStopsSortlxBeforeTheRun) {
 
 TEST_F(SortlxPipelineTest, ADryRunAbortsWhereTheRealRunWouldAtTheDestination) {
   WriteHostFile(temp_ / "coll/a.com", "a");
-  WriteHostFile(temp_ / "r.rep", "   AVP32 Scan\r\n" + OnDriveZ("coll/a.com") + "\tinfected: Foo\r\n");
+  WriteHostFile(temp_ / "r.rep",
+                "   AVP32 Scan\r\n" + OnDriveZ("coll/a.com") + "\tinfected: Foo\r\n");
   WriteHostFile(temp_ / "file", "a regular file");
   for (const std::string destination : {"file/sub", "file/sub/deeper", "file", "no/such/parent"}) {
     SCOPED_TRACE(destination);
@@ -95,7 +97,8 @@ TEST_F(SortlxPipelineTest, ADryRunAbortsWhereTheRealRunWouldAtTheDestination) {
 
 TEST_F(SortlxPipelineTest, AFlagGivenAValueIsBadUsageAndChangesNothing) {
   WriteHostFile(temp_ / "coll/a.com", "a");
-  WriteHostFile(temp_ / "r.rep", "   AVP32 Scan\r\n" + OnDriveZ("coll/a.com") + "\tinfected: Foo\r\n");
+  WriteHostFile(temp_ / "r.rep",
+                "   AVP32 Scan\r\n" + OnDriveZ("coll/a.com") + "\tinfected: Foo\r\n");
   for (const std::string flag : {"--move=yes", "--move=no", "--dry-run=true"}) {
     const TOutcome run = Sortlx({flag, "r.rep", "d"});
     EXPECT_EQ(run.exit_code, 64) << flag;
@@ -110,7 +113,8 @@ TEST_F(SortlxPipelineTest, CopiesKeepTheirSamplesModificationTimeUnlessTold) {
   WriteHostFile(temp_ / "coll/a.com", "a sample first seen long ago");
   const auto first_seen = fs::file_time_type::clock::now() - std::chrono::hours(24 * 400);
   fs::last_write_time(temp_ / "coll/a.com", first_seen);
-  WriteHostFile(temp_ / "r.rep", "   AVP32 Scan\r\n" + OnDriveZ("coll/a.com") + "\tinfected: Foo\r\n");
+  WriteHostFile(temp_ / "r.rep",
+                "   AVP32 Scan\r\n" + OnDriveZ("coll/a.com") + "\tinfected: Foo\r\n");
   struct TCase {
     std::vector<std::string> args;
     bool kept;
@@ -133,8 +137,9 @@ TEST_F(SortlxPipelineTest, CopiesKeepTheirSamplesModificationTimeUnlessTold) {
 
 TEST_F(SortlxPipelineTest, VerboseNamesEachPlacedFileAsCpDoes) {
   WriteHostFile(temp_ / "coll/a.com", "a");
-  WriteHostFile(temp_ / "r.rep", "   AVP32 Scan\r\n" + OnDriveZ("coll/a.com") + "\tinfected: Foo\r\n" +
-                                     OnDriveZ("coll/gone.com") + "\tinfected: Foo\r\n");
+  WriteHostFile(temp_ / "r.rep", "   AVP32 Scan\r\n" + OnDriveZ("coll/a.com") +
+                                     "\tinfected: Foo\r\n" + OnDriveZ("coll/gone.com") +
+                                     "\tinfected: Foo\r\n");
   const TOutcome run = Sortlx({"-v", "-q", "r.rep", "d"});
   EXPECT_EQ(run.exit_code, 1);
   EXPECT_EQ(run.out, "");
@@ -168,11 +173,12 @@ TEST_F(SortlxPipelineTest, TheReadmesManifestRecipeRunsAsWritten) {
   const std::string srv = Host("srv");
   WriteHostFile(temp_ / "srv/collection/a.exe", "alpha");
   WriteHostFile(temp_ / "srv/collection/sub dir/b's.com", "bravo");
-  WriteHostFile(temp_ / "srv/scans/clam.log",
-                "\n-------------------------------------------------------------------------------\n\n" +
-                    srv + "/collection/a.exe: Win.Test.Alpha FOUND\n" + srv +
-                    "/collection/sub dir/b's.com: Win.Test.Bravo FOUND\n"
-                    "\n----------- SCAN SUMMARY -----------\nInfected files: 2\n");
+  WriteHostFile(
+      temp_ / "srv/scans/clam.log",
+      "\n-------------------------------------------------------------------------------\n\n" +
+          srv + "/collection/a.exe: Win.Test.Alpha FOUND\n" + srv +
+          "/collection/sub dir/b's.com: Win.Test.Bravo FOUND\n"
+          "\n----------- SCAN SUMMARY -----------\nInfected files: 2\n");
 
   EXPECT_EQ(Bash("set -eo pipefail\n" + recipe), 0) << recipe << Err();
 
