@@ -247,12 +247,18 @@ TEST_F(SortlxTest, JsonLinesTellEveryRecordAndMatchTheTree) {
     EXPECT_EQ(record["original"], "kept");
     EXPECT_EQ(record["virus"], "Foo");
     EXPECT_EQ(record["directory"], directory);
+    EXPECT_EQ(record["directory_host"], Host("d/F/Foo"));
     const std::string target = record["target"];
     if (expected[i].target.empty()) {
       EXPECT_EQ(target, "");
+      EXPECT_EQ(record["target_host"], "");
       EXPECT_FALSE(record.contains("sha256"));
+      // A failed record says why, as the system does.
+      EXPECT_EQ(record["error"], "No such file or directory");
       continue;
     }
+    EXPECT_FALSE(record.contains("error"));
+    if (i != 1) EXPECT_EQ(record["target_host"], FromDriveZ(expected[i].target));
     // Names that are not UTF-8 come as U+FFFD, the exact bytes as hex.
     if (i == 1) {
       EXPECT_EQ(record["source"], OnDriveZ("coll/caf") + "\xef\xbf\xbd.com");
