@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <functional>
+#include <iterator>
 #include <string_view>
 
 #include "cli/report_encoding.h"
@@ -44,8 +45,9 @@ std::string UsageText() {
          "paths (Z:\\srv\\coll); Z: stands for the whole file system. REPORT - reads\n"
          "the report from standard input: clamscan -r DIR | sortlx - DEST.\n"
          "\n"
-         "A value may follow its option after \"=\" or as the next argument; a lone\n"
-         "\"--\" ends the options.\n"
+         "A value may follow its option after \"=\" or as the next argument; an\n"
+         "option without a value takes none (--move=yes is an error). A lone \"--\"\n"
+         "ends the options.\n"
          "\n"
          "Placing the files:\n"
          "  --move               delete the originals once they are copied\n"
@@ -57,6 +59,8 @@ std::string UsageText() {
          "  --flat               no one-character directories above the virus directories\n"
          "  --family-names       ClamAV: one directory per family, without the\n"
          "                       signature's id, revision and .UNOFFICIAL\n"
+         "  --no-preserve-time   give the copies the time they were made (default: each\n"
+         "                       copy keeps its sample's modification time, as cp -p)\n"
          "  --exact-io           copy in 2 KiB blocks and make every call for every file,\n"
          "                       as the desktop program does (default: copies by the\n"
          "                       kernel or by reflink, moves by rename where possible)\n"
@@ -85,23 +89,29 @@ std::string UsageText() {
          "                       sorting them into SINGLETON\n"
          "\n"
          "What is written:\n"
-         "  --dry-run            show what the run would do, changing nothing on disk\n"
+         "  -n, --dry-run        show what the run would do, changing nothing on disk\n"
          "  --json               one JSON object per record on standard output (JSON\n"
          "                       Lines); the protocol then goes to standard error\n"
          "  --hash               add the SHA-256 of every placed file (needs --json)\n"
-         "  --log FILE           write the protocol to FILE when the run ends\n"
-         "  --quiet              print no protocol lines but the failures\n"
+         "  --log FILE           write the protocol to FILE when the run ends; FILE is\n"
+         "                       opened before the run, so a FILE that can't be written\n"
+         "                       stops sortlx before anything is touched (exit 74)\n"
+         "  -q, --quiet          print no protocol lines but the failures\n"
+         "  -v, --verbose        one line per placed file on standard error:\n"
+         "                       'SOURCE' -> 'TARGET', as host paths\n"
          "\n"
          "Information:\n"
          "  -h, --help           show this text\n"
          "  -V, --version        show the version\n"
          "\n"
-         "Failure lines (missing files, copy, directory and delete errors, the reason\n"
-         "of an abort) always go to standard error.\n"
+         "Failures (missing files, copy, directory and delete errors, the reason of an\n"
+         "abort) always go to standard error as \"sortlx: PATH: what failed: reason\".\n"
+         "On a terminal, standard error shows the progress and, at the end, a summary.\n"
          "Exit codes, the first that applies: 64 bad usage, 74 the protocol could not\n"
          "be written to --log FILE, 128 + the signal's number when SIGINT, SIGTERM or\n"
-         "SIGHUP stopped the run, 2 aborted, 1 finished but some file was not placed\n"
-         "or an original not deleted, 0 finished.\n";
+         "SIGHUP stopped the run or a closed standard output (SIGPIPE) ended it,\n"
+         "2 aborted, 1 finished but some file was not placed or an original not\n"
+         "deleted, 0 finished.\n";
 }
 
 namespace {
@@ -181,6 +191,35 @@ std::optional<TUsageError> MisplacedReportOption(const CLI::App& app,
   return std::nullopt;
 }
 
+// The options that take a value: their next argument is that value, whatever
+// it looks like.
+const char* const kValueOptions[] = {"--log",     "--base",  "--format",         "--engine",
+                                     "--samples", "--drive", "--report-encoding"};
+
+bool TakesValue(std::string_view option) {
+  return std::find(std::begin(kValueOptions), std::end(kValueOptions), option) !=
+         std::end(kValueOptions);
+}
+
+// The first "--flag=value" among the options, "--flag" alone; CLI11 would
+// take the value as the flag's setting.
+std::optional<std::string> FlagGivenAValue(const std::vector<std::string>& args) {
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (arg == "--") break;
+    if (TakesValue(arg)) {
+      ++i;
+      continue;
+    }
+    const std::size_t equals = arg.find('=');
+    if (arg.starts_with("--") && equals != std::string::npos) {
+      const std::string name = arg.substr(0, equals);
+      if (!TakesValue(name)) return name;
+    }
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::variant<TCommandLine, TUsageError> ParseCommandLine(const std::vector<std::string>& args) {
@@ -194,6 +233,7 @@ std::variant<TCommandLine, TUsageError> ParseCommandLine(const std::vector<std::
   bool drop_duplicates = false;
   bool flat = false;
   bool exact_io = false;
+  bool no_preserve_time = false;
   TCommandLine line;
   std::string log_file;
   std::string base;
@@ -202,11 +242,13 @@ std::variant<TCommandLine, TUsageError> ParseCommandLine(const std::vector<std::
   app.add_flag("--drop-duplicates", drop_duplicates);
   app.add_flag("--skip-identical", line.switches.SkipIdentical);
   app.add_flag("--flat", flat);
-  app.add_flag("--dry-run", line.switches.DryRun);
+  app.add_flag("--no-preserve-time", no_preserve_time);
+  app.add_flag("-n,--dry-run", line.switches.DryRun);
   app.add_flag("--json", line.json);
   app.add_flag("--hash", line.switches.HashContents);
   app.add_flag("--exact-io", exact_io);
-  app.add_flag("--quiet", line.quiet);
+  app.add_flag("-q,--quiet", line.quiet);
+  app.add_flag("-v,--verbose", line.verbose);
   app.add_flag("-h,--help", line.help);
   app.add_flag("-V,--version", line.version);
   app.add_option_function<std::string>(
@@ -227,6 +269,11 @@ std::variant<TCommandLine, TUsageError> ParseCommandLine(const std::vector<std::
   app.add_option("--report-encoding", report_encoding)
       ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
   app.add_option("operands", operands);
+  if (const auto flag = FlagGivenAValue(args)) {
+    // Only an option of a known name takes no value; an unknown one is
+    // reported as unknown below.
+    if (app.get_option_no_throw(*flag) != nullptr) return TUsageError{*flag + " takes no value"};
+  }
   try {
     // CLI11 takes the arguments last first.
     app.parse(std::vector<std::string>(args.rbegin(), args.rend()));
@@ -252,6 +299,7 @@ std::variant<TCommandLine, TUsageError> ParseCommandLine(const std::vector<std::
   line.switches.KeepDuplicates = !drop_duplicates;
   line.switches.SortIntoSubdirs = !flat;
   line.switches.IoProfile = exact_io ? TIoProfile::Exact : TIoProfile::Fast;
+  line.switches.PreserveModificationTime = !no_preserve_time;
   if (app.count("--log") > 0) line.log_file = log_file;
   if (app.count("--base") > 0) line.base = base;
   if (app.count("--report-encoding") > 0) {

@@ -12,8 +12,9 @@ namespace sortilex {
 
 // What the command line asks for; paths as given, host or Windows form.
 struct TCommandLine {
-  // sortlx copies and moves as fast as the disk allows unless told otherwise.
-  TSortSwitches switches = {.IoProfile = TIoProfile::Fast};
+  // sortlx copies and moves as fast as the disk allows and keeps each copy's
+  // modification time, unless told otherwise.
+  TSortSwitches switches = {.PreserveModificationTime = true, .IoProfile = TIoProfile::Fast};
   std::vector<std::string> drives = {};  // "X:=HOSTDIR" as given
   std::optional<std::string> log_file = std::nullopt;
   // The folder that relative source paths are taken from.
@@ -22,6 +23,8 @@ struct TCommandLine {
   TReportOptions report_options = {};
   std::optional<std::string> report_encoding = std::nullopt;  // a known code page's name
   bool quiet = false;
+  // A line per placed file on standard error.
+  bool verbose = false;
   // A JSON object per record on standard output.
   bool json = false;
   bool help = false;

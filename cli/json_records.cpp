@@ -42,18 +42,22 @@ std::string OriginalText(TOriginalFate original, bool planned) {
 
 }  // namespace
 
-std::string RecordJsonLine(const TRecordOutcome& outcome, const std::string& source_host) {
+std::string RecordJsonLine(const TRecordOutcome& outcome, const TRecordHostPaths& host,
+                           const std::string& error) {
   json record = {
       {"line", outcome.line},
       {"source", std::string(outcome.source)},
-      {"source_host", source_host},
+      {"source_host", host.source},
       {"virus", std::string(outcome.virus)},
       {"directory", outcome.directory},
+      {"directory_host", host.directory},
       {"target", outcome.target},
+      {"target_host", host.target},
       {"placement", PlacementText(outcome.placement, outcome.planned)},
       {"original", OriginalText(outcome.original, outcome.planned)},
   };
   if (!outcome.sha256.empty()) record["sha256"] = outcome.sha256;
+  if (!error.empty()) record["error"] = error;
   if (!IsUtf8(outcome.source)) record["source_hex"] = LowerHex(outcome.source);
   if (!outcome.report_file.empty()) record["report_file"] = std::string(outcome.report_file);
   return record.dump(-1, ' ', false, json::error_handler_t::replace);

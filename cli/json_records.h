@@ -6,11 +6,19 @@
 
 namespace sortilex {
 
+// The paths of a record on the host system, each empty when there is none.
+struct TRecordHostPaths {
+  std::string source;
+  std::string directory;
+  std::string target;
+};
+
 // A record's outcome as one line of JSON (without its line end): the report's
-// line, source, source_host, virus, directory, target, placement, original,
-// and sha256 when hashed. Bytes that are not UTF-8 are written as U+FFFD; the
-// source's exact bytes then follow as source_hex. `source_host` is the path
-// on the host system, empty when there is none.
-std::string RecordJsonLine(const TRecordOutcome& outcome, const std::string& source_host);
+// line, source, source_host, virus, directory, directory_host, target,
+// target_host, placement, original, sha256 when hashed and error (the
+// system's reason) when `error` is not empty. Bytes that are not UTF-8 are
+// written as U+FFFD; the source's exact bytes then follow as source_hex.
+std::string RecordJsonLine(const TRecordOutcome& outcome, const TRecordHostPaths& host,
+                           const std::string& error);
 
 }  // namespace sortilex

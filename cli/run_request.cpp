@@ -41,6 +41,14 @@ std::optional<TUsageError> MapDrive(TSystemFileSystem& file_system, const std::s
   return TUsageError{"--drive: on Windows the drives are the system's own"};
 }
 
+// True when both paths name one existing file.
+bool SameFile(TFileSystem& file_system, const std::string& one, const std::string& other) {
+  const auto one_host = file_system.ToHostPath(one);
+  const auto other_host = file_system.ToHostPath(other);
+  std::error_code failed;
+  return one_host && other_host && std::filesystem::equivalent(*one_host, *other_host, failed);
+}
+
 }  // namespace
 
 std::variant<TRunRequest, TUsageError> ResolveCommandLine(const TCommandLine& line,
@@ -50,6 +58,7 @@ std::variant<TRunRequest, TUsageError> ResolveCommandLine(const TCommandLine& li
   }
   TRunRequest request{.switches = line.switches,
                       .quiet = line.quiet,
+                      .verbose = line.verbose,
                       .json = line.json,
                       .report_from_stdin = line.report == kStandardInput,
                       .report_encoding = line.report_encoding};
@@ -83,6 +92,10 @@ std::variant<TRunRequest, TUsageError> ResolveCommandLine(const TCommandLine& li
   } else if (request.report_from_stdin) {
     request.base = AbsoluteWindowsForm(file_system, ".");
     if (!request.base) return TUsageError{"the working directory lies on no drive"};
+  }
+  if (request.log_file && !request.report_from_stdin &&
+      SameFile(file_system, *request.log_file, *report)) {
+    return TUsageError{"--log " + *line.log_file + " names the report: it would be overwritten"};
   }
   request.report = *report;
   request.destination = *destination;

@@ -21,6 +21,7 @@ struct TRunRequest {
   // The folder relative source paths are taken from, when not the default.
   std::optional<std::string> base = std::nullopt;
   bool quiet = false;
+  bool verbose = false;
   bool json = false;
   // REPORT was "-": the report is read from standard input before the run,
   // which sees it under the name "-".

@@ -17,6 +17,11 @@ const int kStopSignals[] = {
 #ifdef SIGHUP
     SIGHUP,
 #endif
+#ifdef SIGPIPE
+    // Standard output closed (`| head`): the run stops as at the others, so
+    // that the protocol and --log say how far it came.
+    SIGPIPE,
+#endif
 };
 
 extern "C" void NoteSignal(int signal_number) {
@@ -58,6 +63,9 @@ std::string TSignalStop::Message() const {
   if (signal_number == SIGINT) name = "SIGINT";
 #ifdef SIGHUP
   if (signal_number == SIGHUP) name = "SIGHUP";
+#endif
+#ifdef SIGPIPE
+  if (signal_number == SIGPIPE) name = "SIGPIPE";
 #endif
   return "Program interrupted by signal " + name + ".";
 }

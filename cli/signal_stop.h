@@ -6,7 +6,7 @@
 
 namespace sortilex {
 
-// Turns SIGINT, SIGTERM and SIGHUP (where the system has it) into a stop
+// Turns SIGINT, SIGTERM, SIGHUP and SIGPIPE (where the system has them) into a stop
 // request for the run. The handler only notes which signal came; the run
 // asks between records and between the chunks of a copy, so a stop leaves no
 // partial copy and deletes no further original. One object at a time: the

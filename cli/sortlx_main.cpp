@@ -1,15 +1,21 @@
 // sortlx: one sorting run from the command line, for scripts and servers.
+#include <cerrno>
+#include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <iostream>
+#include <map>
 #include <new>
 #include <optional>
 
 #include "cli/command_line.h"
 #include "cli/engine_choice.h"
+#include "cli/failure_message.h"
 #include "cli/json_records.h"
 #include "cli/report_preparation.h"
 #include "cli/run_request.h"
+#include "cli/run_summary.h"
 #include "cli/signal_stop.h"
 #include "cli/standard_streams.h"
 #include "cli/terminal_progress.h"
@@ -49,28 +55,70 @@ class TConsoleProtocol : public TProtocolListener {
   TTerminalProgress* bar_;
 };
 
-// Failure lines on standard error unless the protocol showed them there
-// already, and with --json each record's outcome as a line on standard output.
+// Failures on standard error as a shell user reads them, unless the
+// protocol showed its lines there already; with --verbose a line per placed
+// file; with --json each record's outcome as a line on standard output.
 class TConsoleObserver : public TRunObserver {
  public:
-  TConsoleObserver(bool failures_shown, bool json, TFileSystem& file_system, TTerminalProgress* bar)
-      : failures_shown_(failures_shown), json_(json), file_system_(file_system), bar_(bar) {}
+  struct TShown {
+    bool failures = false;
+    bool json = false;
+    bool verbose = false;
+  };
+  TConsoleObserver(TShown shown, TFileSystem& file_system, std::string destination,
+                   TTerminalProgress* bar)
+      : shown_(shown), file_system_(file_system), destination_(std::move(destination)), bar_(bar) {}
   void FailureLine(std::string_view line) override {
-    if (failures_shown_) return;
+    const std::optional<TFailureMessage> message = FailureMessage(line, file_system_, destination_);
+    if (!message) return;
+    if (!message->path.empty()) reasons_[message->path] = message->reason;
+    if (shown_.failures) return;
     if (bar_) bar_->Clear();
-    std::cerr << line << '\n' << std::flush;
+    std::cerr << message->text << '\n' << std::flush;
   }
   void RecordSettled(const TRecordOutcome& outcome) override {
-    if (!json_) return;
-    const std::string host = file_system_.ToHostPath(outcome.source_path).value_or("");
-    std::cout << RecordJsonLine(outcome, host) << '\n' << std::flush;
+    summary_.Count(outcome);
+    const bool placed =
+        outcome.placement == TPlacement::Copied || outcome.placement == TPlacement::KeptDuplicate;
+    if (shown_.verbose && placed) {
+      if (bar_) bar_->Clear();
+      std::cerr << "'" << Host(outcome.source_path) << "' -> '" << Host(outcome.target) << "'\n"
+                << std::flush;
+    }
+    if (!shown_.json) return;
+    if (bar_ && StandardOutputIsTerminal()) bar_->Clear();
+    const TRecordHostPaths host{.source = Host(outcome.source_path),
+                                .directory = Host(outcome.directory),
+                                .target = Host(outcome.target)};
+    std::cout << RecordJsonLine(outcome, host, Failed(outcome) ? Reason(outcome) : "") << '\n'
+              << std::flush;
   }
+  const TRunSummary& Summary() const { return summary_; }
 
  private:
-  const bool failures_shown_;
-  const bool json_;
+  std::string Host(const std::string& windows_path) {
+    if (windows_path.empty()) return "";
+    return file_system_.ToHostPath(windows_path).value_or("");
+  }
+  static bool Failed(const TRecordOutcome& outcome) {
+    return outcome.placement == TPlacement::Missing || outcome.placement == TPlacement::CopyError ||
+           outcome.original == TOriginalFate::DeleteError;
+  }
+  // The system's reason the record's failure line gave; a missing file's
+  // reason when no line named its path.
+  std::string Reason(const TRecordOutcome& outcome) const {
+    const auto found = reasons_.find(outcome.source_path);
+    if (found != reasons_.end() && !found->second.empty()) return found->second;
+    return outcome.placement == TPlacement::Missing ? std::strerror(ENOENT) : "failed";
+  }
+
+  const TShown shown_;
   TFileSystem& file_system_;
+  const std::string destination_;
   TTerminalProgress* bar_;
+  TRunSummary summary_;
+  // The latest reason per path a failure line named.
+  std::map<std::string, std::string> reasons_;
 };
 
 // A malformed line of the report goes to standard error too, as a failure
@@ -101,6 +149,24 @@ void ReportFailure(std::exception_ptr failure) {
   } catch (...) {
     std::cerr << "sortlx: unknown failure\n";
   }
+}
+
+// The --log file, opened for writing (made when missing, never cut) before
+// the run touches anything, so that one that can't be written stops sortlx
+// first; the message why, or nothing.
+std::optional<std::string> LogCannotBeWritten(TFileSystem& file_system,
+                                              const std::string& log_file) {
+  TOpenResult log =
+      file_system.Open(log_file, {TAccess::Write, TDisposition::OpenExisting, TShare::Read});
+  if (log.code == result::kFileNotFound) {
+    log = file_system.Open(log_file, {TAccess::Write, TDisposition::CreateNew, TShare::Read});
+  }
+  if (log.code == result::kSuccess) {
+    file_system.Close(log.handle);
+    return std::nullopt;
+  }
+  const std::string host = file_system.ToHostPath(log_file).value_or(log_file);
+  return "sortlx: " + host + ": log not opened: " + file_system.LastFailureReason();
 }
 
 int UsageError(const std::string& message) {
@@ -146,15 +212,29 @@ int Sortlx(const std::vector<std::string>& args) {
     return kUsage;
   }
 
+  if (request.log_file) {
+    if (const auto message = LogCannotBeWritten(file_system, *request.log_file)) {
+      std::cerr << *message << "\n";
+      return kLogNotWritten;
+    }
+  }
+
+  const auto started = std::chrono::steady_clock::now();
   TProtocol protocol(file_system);
   std::optional<TTerminalProgress> bar;
-  if (StandardErrorIsTerminal()) bar.emplace(std::cerr);
+  if (StandardErrorIsTerminal()) {
+    bar.emplace(std::cerr);
+    // A run that copies tells of the removal phase, but removes nothing.
+    if (!request.switches.MoveFiles) bar->LeaveOut(TRunPhase::RemovingOriginals);
+  }
   // With --json, standard output is the records' and the protocol moves to
   // standard error.
   TConsoleProtocol console(protocol, request.json ? std::cerr : std::cout, bar ? &*bar : nullptr);
   if (!request.quiet) protocol.AddListener(console);
   const bool failures_shown = !request.quiet && (request.json || OutputAndErrorAreOneStream());
-  TConsoleObserver observer(failures_shown, request.json, file_system, bar ? &*bar : nullptr);
+  TConsoleObserver observer(
+      {.failures = failures_shown, .json = request.json, .verbose = request.verbose}, file_system,
+      request.destination, bar ? &*bar : nullptr);
   TSilentProgress no_bar;
   TSilentHost host;
   TSystemClock clock;
@@ -162,6 +242,7 @@ int Sortlx(const std::vector<std::string>& args) {
   TSortingRun run(kProgramCaption, request.report, request.destination, request.switches, protocol,
                   bar ? static_cast<TProgressSink&>(*bar) : no_bar, host,
                   TRunPlatform{file_system, clock, UserRegionalSettings(), random});
+  if (bar) bar->CountBytesWith([&run] { return run.Counters().BytesCopied; });
   if (prepared) run.ReadReportTextFrom(prepared->Path());
   run.AllowStop(stop);
   run.ObserveWith(observer);
@@ -185,12 +266,20 @@ int Sortlx(const std::vector<std::string>& args) {
     ReportFailure(std::current_exception());
     exit_code = kAborted;
   }
-  if (bar) bar->Clear();
+  if (bar) {
+    bar->Clear();
+    const auto elapsed = std::chrono::duration_cast<std::chrono::seconds>(
+        std::chrono::steady_clock::now() - started);
+    std::cerr << observer.Summary().Line(elapsed) << "\n" << std::flush;
+  }
   if (request.log_file) {
     try {
       protocol.Save(*request.log_file);
-    } catch (const EFailure& failure) {
-      std::cerr << "sortlx: " << failure.what() << "\n";
+    } catch (const EFailure&) {
+      const std::string host =
+          file_system.ToHostPath(*request.log_file).value_or(*request.log_file);
+      std::cerr << "sortlx: " << host << ": log not written: " << file_system.LastFailureReason()
+                << "\n";
       return kLogNotWritten;
     }
   }

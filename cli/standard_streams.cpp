@@ -14,6 +14,8 @@ namespace sortilex {
 
 bool StandardErrorIsTerminal() { return _isatty(_fileno(stderr)) != 0; }
 
+bool StandardOutputIsTerminal() { return _isatty(_fileno(stdout)) != 0; }
+
 // A process has one console: two streams on it are the same terminal.
 bool OutputAndErrorAreOneStream() {
   return _isatty(_fileno(stdout)) != 0 && StandardErrorIsTerminal();
@@ -22,6 +24,8 @@ bool OutputAndErrorAreOneStream() {
 #else
 
 bool StandardErrorIsTerminal() { return isatty(STDERR_FILENO) != 0; }
+
+bool StandardOutputIsTerminal() { return isatty(STDOUT_FILENO) != 0; }
 
 bool OutputAndErrorAreOneStream() {
   struct stat out = {};

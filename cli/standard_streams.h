@@ -3,6 +3,7 @@
 namespace sortilex {
 
 bool StandardErrorIsTerminal();
+bool StandardOutputIsTerminal();
 
 // True when standard output and standard error lead to the same place (one
 // terminal, or with 2>&1 one file or pipe), so that a line written to both

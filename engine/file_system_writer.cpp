@@ -85,6 +85,10 @@ TPlaceResult TFileSystemWriter::Copy(const TPlacing& placing, const TCopyControl
   const TCopyOutcome copy = file_system_.CopyContents(placing.source, created.handle, observed);
   bool placed = copy.code == result::kSuccess && !copy.stopped;
   if (placed && checked && checked->HexDigest() != placing.expected_digest) placed = false;
+  if (placed && placing.keep_time &&
+      file_system_.CopyModificationTime(placing.source, created.handle) != result::kSuccess) {
+    placed = false;
+  }
   if (file_system_.Close(created.handle) != result::kSuccess) placed = false;
   if (file_system_.Close(placing.source) != result::kSuccess) placed = false;
   if (placed && file_system_.RenameNoReplace(temporary, placing.target) == result::kSuccess) {

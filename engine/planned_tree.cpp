@@ -17,9 +17,22 @@ std::string TPlannedTree::Key(std::string_view path) {
 }
 
 bool TPlannedTree::EnterDestination(const std::string& dest) {
-  if (!file_system_.Identity(dest)) return true;
+  // One that exists is entered as a real run enters it, so relative paths
+  // mean the same; one that does not would be made as the last name in its
+  // folder, so the real run fails where that folder is no directory it can
+  // enter.
+  if (!file_system_.Identity(dest)) return FolderCanBeEntered(dest);
   return file_system_.ChangeDirectory(dest) == result::kSuccess &&
          file_system_.ConfineBelow(dest) == result::kSuccess;
+}
+
+bool TPlannedTree::FolderCanBeEntered(const std::string& path) {
+  const std::size_t last = path.find_last_of('\\', path.size() - 2);
+  if (last == std::string::npos) return true;
+  const std::string current = file_system_.CurrentDirectory();
+  const bool entered = file_system_.ChangeDirectory(path.substr(0, last + 1)) == result::kSuccess;
+  file_system_.ChangeDirectory(current);
+  return entered;
 }
 
 TDirectoryFailures TPlannedTree::MakeVirusDirectory(const std::string& /*dest*/,

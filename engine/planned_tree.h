@@ -20,7 +20,8 @@ class TPlannedTree : public TTreeWriter {
 
   bool Plans() const override { return true; }
   // A destination that exists is entered as a real run enters it, so that
-  // relative paths mean the same; one that does not would be made.
+  // relative paths mean the same; one that does not would be made, and fails
+  // where its folder is no directory the run can enter.
   bool EnterDestination(const std::string& dest) override;
   // Only the names that no directory can have fail.
   TDirectoryFailures MakeVirusDirectory(const std::string& dest,
@@ -40,6 +41,9 @@ class TPlannedTree : public TTreeWriter {
 
  private:
   static std::string Key(std::string_view path);
+  // Whether the folder that holds `path` (which ends in "\\") is a directory
+  // that can be entered; the current directory stays as it was.
+  bool FolderCanBeEntered(const std::string& path);
 
   TFileSystem& file_system_;
   std::unordered_map<std::string, std::string> placed_;

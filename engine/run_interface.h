@@ -32,6 +32,8 @@ struct TSortSwitches {
   // A file whose contents already stand in its virus directory is not
   // stored again (implies HashContents).
   bool SkipIdentical = false;
+  // Each copy gets its source's last-modified time, as `cp -p` keeps it.
+  bool PreserveModificationTime = false;
   TIoProfile IoProfile = TIoProfile::Exact;
 };
 

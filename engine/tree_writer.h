@@ -27,6 +27,8 @@ struct TPlacing {
   std::string_view expected_digest;
   // Whether the SHA-256 of what is placed is asked for.
   bool hash = false;
+  // Whether a copy keeps the original's modification time.
+  bool keep_time = false;
 };
 
 enum class TPlaceOutcome {

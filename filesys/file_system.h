@@ -153,6 +153,9 @@ class TFileSystem {
   // faster way of its own (a kernel copy) for a control that allows it.
   virtual TCopyOutcome CopyContents(TFileHandle source, TFileHandle target,
                                     const TCopyControl& control);
+  // Gives `target` the last-modified time of `source`; a later write to
+  // `target` would change it again.
+  virtual TResultCode CopyModificationTime(TFileHandle source, TFileHandle target) = 0;
   virtual TResultCode Close(TFileHandle file) = 0;
   // A read-only file can't be deleted (5).
   virtual TResultCode Remove(const std::string& path) = 0;
@@ -185,6 +188,11 @@ class TFileSystem {
   // True when names are UTF-8 text (the POSIX backend's host names), so that
   // a character may take several bytes; false for ANSI bytes (Windows).
   virtual bool NamesAreUtf8() const = 0;
+
+  // The system's own words for the cause of the latest operation that
+  // failed ("Permission denied"), which its result code may tell less
+  // exactly; empty when the backend keeps none.
+  virtual std::string LastFailureReason() const { return ""; }
 };
 
 }  // namespace sortilex

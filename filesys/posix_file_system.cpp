@@ -60,7 +60,7 @@ TResultCode SettleOpenedFile(int descriptor, TOpenMode mode) {
   if (!S_ISREG(info.st_mode)) return result::kAccessDenied;
   const bool writes =
       mode.access != TAccess::Read || mode.disposition == TDisposition::CreateAlways;
-  if (writes && (info.st_mode & S_IWUSR) == 0) return result::kAccessDenied;
+  if (writes && (info.st_mode & S_IWUSR) == 0) return ResultFromErrno(EACCES);
   const int lock = LockFor(mode.share);
   if (lock != 0 && flock(descriptor, lock | LOCK_NB) != 0) return ResultFromErrno(errno);
   if (mode.disposition == TDisposition::CreateAlways && info.st_size > 0 &&
@@ -121,8 +121,10 @@ TResultCode TPosixFileSystem::Reach(const TLocation& where, TPlace& place) const
     // A drive whose directory is gone: for the root itself it is the missing
     // name, for anything below it a missing directory on the way.
     if (!root.IsOpen()) {
-      if (errno == ENOENT && !components.empty()) return result::kPathNotFound;
-      return errno == ENOTDIR ? result::kPathNotFound : ResultFromErrno(errno);
+      if (errno == ENOENT && !components.empty())
+        return ResultFromErrno(errno, result::kPathNotFound);
+      return errno == ENOTDIR ? ResultFromErrno(errno, result::kPathNotFound)
+                              : ResultFromErrno(errno);
     }
   }
   const std::size_t last = components.empty() ? 0 : components.size() - 1;
@@ -130,7 +132,7 @@ TResultCode TPosixFileSystem::Reach(const TLocation& where, TPlace& place) const
   const int error =
       WalkDirectories(below ? confinement_->directory.Get() : root.Get(), on_the_way,
                       below ? TLinks::Refuse : TLinks::Follow, folded_names_, place.directory);
-  if (error == ENOENT || error == ENOTDIR) return result::kPathNotFound;
+  if (error == ENOENT || error == ENOTDIR) return ResultFromErrno(error, result::kPathNotFound);
   if (error != 0) return ResultFromErrno(error);
   place.name = components.empty() ? "." : components.back();
   place.confined = below;
@@ -146,7 +148,9 @@ TResultCode TPosixFileSystem::ConfineBelow(const std::string& directory) {
   TDescriptor opened(ActOnStored(place, [&](const char* name) {
     return openat(place.directory.Get(), name, O_PATH | O_DIRECTORY | O_CLOEXEC);
   }));
-  if (!opened.IsOpen()) return errno == ENOTDIR ? result::kDirectory : ResultFromErrno(errno);
+  if (!opened.IsOpen()) {
+    return errno == ENOTDIR ? ResultFromErrno(errno, result::kDirectory) : ResultFromErrno(errno);
+  }
   confinement_ = TConfinement{where->drive, where->components, std::move(opened)};
   return result::kSuccess;
 }
@@ -188,7 +192,9 @@ TResultCode TPosixFileSystem::ChangeDirectory(const std::string& path) {
     return openat(place.directory.Get(), name,
                   O_PATH | O_DIRECTORY | O_CLOEXEC | NoFollowOpen(place.confined));
   }));
-  if (!entered.IsOpen()) return errno == ENOTDIR ? result::kDirectory : ResultFromErrno(errno);
+  if (!entered.IsOpen()) {
+    return errno == ENOTDIR ? ResultFromErrno(errno, result::kDirectory) : ResultFromErrno(errno);
+  }
   drives_.Enter(*where);
   return result::kSuccess;
 }
@@ -283,6 +289,16 @@ TResultCode TPosixFileSystem::Seek(TFileHandle file, std::uint64_t offset) {
   return lseek(Descriptor(file), static_cast<off_t>(offset), SEEK_SET) < 0 ? ResultFromErrno(errno)
                                                                            : result::kSuccess;
 }
+
+TResultCode TPosixFileSystem::CopyModificationTime(TFileHandle source, TFileHandle target) {
+  struct stat info {};
+  if (fstat(Descriptor(source), &info) != 0) return ResultFromErrno(errno);
+  // The access time is left as it is.
+  const struct timespec times[2] = {{.tv_sec = 0, .tv_nsec = UTIME_OMIT}, info.st_mtim};
+  return futimens(Descriptor(target), times) == 0 ? result::kSuccess : ResultFromErrno(errno);
+}
+
+std::string TPosixFileSystem::LastFailureReason() const { return LatestErrnoText(); }
 
 TResultCode TPosixFileSystem::Close(TFileHandle file) {
   return close(Descriptor(file)) == 0 ? result::kSuccess : ResultFromErrno(errno);

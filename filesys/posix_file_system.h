@@ -53,6 +53,7 @@ class TPosixFileSystem : public TFileSystem {
   // 64 MiB, else, where the kernel can't copy between the two, the buffer.
   TCopyOutcome CopyContents(TFileHandle source, TFileHandle target,
                             const TCopyControl& control) override;
+  TResultCode CopyModificationTime(TFileHandle source, TFileHandle target) override;
   TResultCode Close(TFileHandle file) override;
   TResultCode Remove(const std::string& path) override;
   TResultCode RenameNoReplace(const std::string& from, const std::string& to) override;
@@ -66,6 +67,7 @@ class TPosixFileSystem : public TFileSystem {
   std::optional<std::string> ToWindowsPath(const std::string& host_path) override;
   std::optional<std::string> ToHostPath(const std::string& windows_path) override;
   bool NamesAreUtf8() const override { return true; }
+  std::string LastFailureReason() const override;
 
  private:
   // The entries of a directory of one type (S_IFDIR, S_IFREG), links left out.

@@ -306,6 +306,13 @@ TResultCode TWin32FileSystem::Seek(TFileHandle file, std::uint64_t offset) {
   return Outcome(SetFilePointerEx(Handle(file), distance, nullptr, FILE_BEGIN));
 }
 
+TResultCode TWin32FileSystem::CopyModificationTime(TFileHandle source, TFileHandle target) {
+  if (NeverOpened(source) || NeverOpened(target)) return result::kInvalidHandle;
+  FILETIME written{};
+  if (!GetFileTime(Handle(source), nullptr, nullptr, &written)) return GetLastError();
+  return Outcome(SetFileTime(Handle(target), nullptr, nullptr, &written));
+}
+
 TResultCode TWin32FileSystem::Close(TFileHandle file) {
   if (NeverOpened(file)) return result::kInvalidHandle;
   return Outcome(CloseHandle(Handle(file)));

@@ -26,6 +26,7 @@ class TWin32FileSystem : public TFileSystem {
                     std::size_t& moved) override;
   TResultCode Size(TFileHandle file, std::uint64_t& size) override;
   TResultCode Seek(TFileHandle file, std::uint64_t offset) override;
+  TResultCode CopyModificationTime(TFileHandle source, TFileHandle target) override;
   TResultCode Close(TFileHandle file) override;
   TResultCode Remove(const std::string& path) override;
   TResultCode RenameNoReplace(const std::string& from, const std::string& to) override;

@@ -18,17 +18,31 @@ TEST(ParseCommandLine, TakesOptionsAnywhereAndTheTwoOperandsInOrder) {
        {.switches = {.MoveFiles = true,
                      .KeepDuplicates = false,
                      .SortIntoSubdirs = false,
+                     .PreserveModificationTime = true,
                      .IoProfile = TIoProfile::Fast},
         .quiet = true,
         .report = "r.rep",
         .destination = "dest"}},
       {{"r.rep", "--exact-io", "dest"},
-       {.switches = {.IoProfile = TIoProfile::Exact}, .report = "r.rep", .destination = "dest"}},
+       {.switches = {.PreserveModificationTime = true, .IoProfile = TIoProfile::Exact},
+        .report = "r.rep",
+        .destination = "dest"}},
       // Every --drive counts, in order; the last --log wins.
       {{"--drive", "c:=/a", "--log", "one", "--drive", "D:=/b", "--log", "two", "r", "d"},
        {.drives = {"c:=/a", "D:=/b"}, .log_file = "two", .report = "r", .destination = "d"}},
       // A value is taken whatever it looks like.
       {{"--log", "--quiet", "r", "d"}, {.log_file = "--quiet", .report = "r", .destination = "d"}},
+      {{"--log", "--move=yes", "r", "d"},
+       {.log_file = "--move=yes", .report = "r", .destination = "d"}},
+      // The short forms, and the copies' own times.
+      {{"-n", "-q", "-v", "--no-preserve-time", "r", "d"},
+       {.switches = {.DryRun = true,
+                     .PreserveModificationTime = false,
+                     .IoProfile = TIoProfile::Fast},
+        .quiet = true,
+        .verbose = true,
+        .report = "r",
+        .destination = "d"}},
       // A code page's name is taken in any case and kept as written.
       {{"--report-encoding", "CP1250", "-", "d"},
        {.report_encoding = "CP1250", .report = "-", .destination = "d"}},
@@ -39,7 +53,9 @@ TEST(ParseCommandLine, TakesOptionsAnywhereAndTheTwoOperandsInOrder) {
       {{"--log=x.log", "--base=/scans", "r", "d"},
        {.log_file = "x.log", .base = "/scans", .report = "r", .destination = "d"}},
       {{"--base", "b", "--json", "--hash", "r", "d"},
-       {.switches = {.HashContents = true, .IoProfile = TIoProfile::Fast},
+       {.switches = {.HashContents = true,
+                     .PreserveModificationTime = true,
+                     .IoProfile = TIoProfile::Fast},
         .base = "b",
         .json = true,
         .report = "r",
@@ -49,6 +65,7 @@ TEST(ParseCommandLine, TakesOptionsAnywhereAndTheTwoOperandsInOrder) {
        {.switches = {.DryRun = true,
                      .HashContents = true,
                      .SkipIdentical = true,
+                     .PreserveModificationTime = true,
                      .IoProfile = TIoProfile::Fast},
         .report = "r",
         .destination = "d"}},
@@ -76,7 +93,9 @@ TEST(ParseCommandLine, TakesOptionsAnywhereAndTheTwoOperandsInOrder) {
     EXPECT_EQ(line.drives, c.expected.drives);
     EXPECT_EQ(line.log_file, c.expected.log_file);
     EXPECT_EQ(line.report_encoding, c.expected.report_encoding);
+    EXPECT_EQ(line.switches.PreserveModificationTime, c.expected.switches.PreserveModificationTime);
     EXPECT_EQ(line.quiet, c.expected.quiet);
+    EXPECT_EQ(line.verbose, c.expected.verbose);
     EXPECT_EQ(line.help, c.expected.help);
     EXPECT_EQ(line.version, c.expected.version);
     EXPECT_EQ(line.report, c.expected.report);
@@ -96,6 +115,11 @@ TEST(ParseCommandLine, SaysWhatIsWrong) {
       {{"r", "d", "--drive"}, "--drive needs a value: --drive X:=HOSTDIR"},
       {{"r", "d", "--base"}, "--base needs a folder"},
       {{"--hash", "r", "d"}, "--hash needs --json"},
+      // A flag takes no value, whichever.
+      {{"--move=yes", "r", "d"}, "--move takes no value"},
+      {{"r", "d", "--dry-run=false"}, "--dry-run takes no value"},
+      {{"--quiet=", "r", "d"}, "--quiet takes no value"},
+      {{"--bogus=1", "r", "d"}, "unknown option --bogus=1"},
       {{"r", "d", "--report-encoding"}, "--report-encoding needs a code page"},
       {{"--report-encoding", "cp1253", "r", "d"},
        "unknown code page \"cp1253\" for --report-encoding"},
@@ -116,7 +140,8 @@ TEST(UsageText, ListsEveryOption) {
                              "--base DIR",
                              "--drive X:=HOSTDIR",
                              "--report-encoding CP",
-                             "--dry-run",
+                             "--no-preserve-time",
+                             "-n, --dry-run",
                              "--json",
                              "--hash",
                              "--log FILE",
@@ -126,7 +151,8 @@ TEST(UsageText, ListsEveryOption) {
                              "--verify-hashes",
                              "--skip-singletons",
                              "--family-names",
-                             "--quiet",
+                             "-q, --quiet",
+                             "-v, --verbose",
                              "-h, --help",
                              "-V, --version"}) {
     // The option begins a line; its text follows on the same line or below.

@@ -91,8 +91,8 @@ TEST_F(SortlxListedTest, LabelsJsonLinesSortByTheChosenEnginesLabels) {
 
   // Delta's file is not there: a record not placed.
   EXPECT_EQ(run.exit_code, 1) << run.err;
-  EXPECT_EQ(run.err, "Line 3 of the report is malformed.\nFile \"" + kDelta.sha256 +
-                         "\" doesn`t exists on disk.\n");
+  EXPECT_EQ(run.err, "Line 3 of the report is malformed.\nsortlx: " + kDelta.sha256 +
+                         ": sample not found: No such file or directory\n");
   EXPECT_NE(run.out.find("\nSorting started - antivirus labels-json.\n"), std::string::npos);
   const auto lines = LinesFromAnalysis(run.out);
   ASSERT_GE(lines.size(), 4u) << run.out;
@@ -182,9 +182,9 @@ TEST_F(SortlxListedTest, FamilyLabelsSortIntoFamiliesAndSingletons) {
 
   // Gamma's hash answers to two files and Delta's to none.
   EXPECT_EQ(run.exit_code, 1) << run.err;
-  EXPECT_EQ(run.err, "Line 3 of the report is malformed.\nFile \"" + kGamma.sha1 +
-                         "\" doesn`t exists on disk.\nFile \"" + kDelta.sha256 +
-                         "\" doesn`t exists on disk.\n");
+  EXPECT_EQ(run.err, "Line 3 of the report is malformed.\nsortlx: " + kGamma.sha1 +
+                         ": sample not found: No such file or directory\nsortlx: " + kDelta.sha256 +
+                         ": sample not found: No such file or directory\n");
   const auto lines = LinesFromAnalysis(run.out);
   EXPECT_NE(run.out.find("\nSorting started - antivirus family.\n"), std::string::npos);
   EXPECT_TRUE(Has(lines, "File \"" + kGamma.sha1 + "\" doesn`t exists on disk.")) << run.out;
@@ -268,8 +268,7 @@ TEST_F(SortlxListedTest, AReportWithNoLineOfTheNamedFormatAborts) {
     SCOPED_TRACE(::testing::PrintToString(c.args));
     const TOutcome run = Sortlx(c.args);
     EXPECT_EQ(run.exit_code, 2) << run.err;
-    EXPECT_EQ(run.err,
-              "Logfile doesn`t match any of supported antiviruses.\n \n--- Program aborted ---\n");
+    EXPECT_EQ(run.err, "sortlx: Logfile doesn`t match any of supported antiviruses.\n");
     EXPECT_TRUE(
         run.out.ends_with("Analyzis of logfile in progress.\n"
                           "Logfile doesn`t match any of supported antiviruses.\n \n"

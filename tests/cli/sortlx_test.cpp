@@ -89,18 +89,27 @@ TEST_F(SortlxTest, ExitCodesTellHowTheRunEnded) {
   };
   const TCase cases[] = {
       {{"good.rep", "d0"}, 0, ""},
-      {{"missing.rep", "d1"}, 1, "File \"Z:"},
-      {{"--quiet", "bad.rep", "d2"}, 1, "Directory \"Bad|Name\" can`t be created.\n"},
-      {{"good.rep", "blocked"}, 1, "Error occurs while moving to directory \"Z:"},
-      {{"--move", "twice.rep", "d3"}, 1, "Error deleting file \"Z:"},
+      // Each failure as "sortlx: PATH: what failed: the system's reason".
+      {{"missing.rep", "d1"},
+       1,
+       "sortlx: " + Host("gone.com") + ": sample not found: No such file or directory\n"},
+      {{"--quiet", "bad.rep", "d2"},
+       1,
+       "sortlx: " + Host("d2") + ": directory \"Bad|Name\" not created\n"},
+      {{"good.rep", "blocked"}, 1, "sortlx: " + Host("blocked") + "/G: directory not entered\n"},
+      {{"--move", "twice.rep", "d3"},
+       1,
+       "sortlx: " + Host("s.com") + ": original not deleted: No such file or directory\n"},
       // An abort comes before any failed record, and its reason reaches
       // standard error also with --quiet.
       {{"--quiet", "other.rep", "d4"},
        2,
-       "Logfile doesn`t match any of supported antiviruses.\n \n--- Program aborted ---\n"},
-      {{"", "d5"}, 2, "Required information not found.\n"},
-      // A log that could not be written comes before the abort.
-      {{"--log", "ro/log.txt", "other.rep", "d6"}, 74, "Logfile doesn`t match"},
+       "sortlx: Logfile doesn`t match any of supported antiviruses.\n"},
+      {{"", "d5"}, 2, "sortlx: Required information not found.\n"},
+      // A log that can't be written stops sortlx before the run.
+      {{"--log", "ro/log.txt", "other.rep", "d6"},
+       74,
+       "sortlx: " + Host("ro/log.txt") + ": log not opened: Permission denied\n"},
       {{"--bogus", "bad.rep", "d7"}, 64, "sortlx: unknown option --bogus\n"},
       {{"bad.rep"}, 64, "sortlx: REPORT and DEST are both needed\n"},
       {{"bad.rep", "d8", "extra"}, 64, "sortlx: unexpected argument extra\n"},
@@ -135,8 +144,10 @@ TEST_F(SortlxTest, FailureLinesGoToStandardErrorAndTheWholeProtocolToStandardOut
                                      OnDriveZ("gone.com") + "\tinfected: Good\r\n");
   const TOutcome run = Sortlx({"r.rep", "d"});
   EXPECT_EQ(run.exit_code, 1);
+  // Standard error says it in host form, the protocol as ever.
+  EXPECT_EQ(run.err,
+            "sortlx: " + Host("gone.com") + ": sample not found: No such file or directory\n");
   const std::string missing = "File \"" + OnDriveZ("gone.com") + "\" doesn`t exists on disk.\n";
-  EXPECT_EQ(run.err, missing);
   EXPECT_NE(run.out.find(missing), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("Errors: 0."), std::string::npos) << run.out;
 }
@@ -179,8 +190,7 @@ TEST_F(SortlxTest, RelativeSourcePathsAreTakenFromTheBaseFolder) {
     if (c.exit_code == 0) {
       EXPECT_EQ(ReadHostFile(temp_ / c.args.back() / "F/Foo/a.com"), "a");
     } else {
-      EXPECT_NE(run.err.find("reports\\coll\\a.com\" doesn`t exists on disk."), std::string::npos)
-          << run.err;
+      EXPECT_NE(run.err.find("reports/coll/a.com: sample not found"), std::string::npos) << run.err;
     }
   }
 }
@@ -237,12 +247,18 @@ TEST_F(SortlxTest, JsonLinesTellEveryRecordAndMatchTheTree) {
     EXPECT_EQ(record["original"], "kept");
     EXPECT_EQ(record["virus"], "Foo");
     EXPECT_EQ(record["directory"], directory);
+    EXPECT_EQ(record["directory_host"], Host("d/F/Foo"));
     const std::string target = record["target"];
     if (expected[i].target.empty()) {
       EXPECT_EQ(target, "");
+      EXPECT_EQ(record["target_host"], "");
       EXPECT_FALSE(record.contains("sha256"));
+      // A failed record says why, as the system does.
+      EXPECT_EQ(record["error"], "No such file or directory");
       continue;
     }
+    EXPECT_FALSE(record.contains("error"));
+    if (i != 1) EXPECT_EQ(record["target_host"], FromDriveZ(expected[i].target));
     // Names that are not UTF-8 come as U+FFFD, the exact bytes as hex.
     if (i == 1) {
       EXPECT_EQ(record["source"], OnDriveZ("coll/caf") + "\xef\xbf\xbd.com");
@@ -433,7 +449,7 @@ TEST_F(SortlxTest, ALineOfManyMarkersNeedsLittleMoreMemoryThanItsOwnSize) {
     const TOutcome run = Sortlx({"--quiet", "markers.rep", "d" + std::to_string(i)}, 256);
     // The paths name no file: every record is missing.
     EXPECT_EQ(run.exit_code, 1) << run.err.substr(0, 200);
-    EXPECT_NE(run.err.find("doesn`t exists on disk.\n"), std::string::npos);
+    EXPECT_NE(run.err.find(": sample not found: "), std::string::npos);
   }
 }
 

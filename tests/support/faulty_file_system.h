@@ -58,6 +58,9 @@ class TFaultyFileSystem : public TFileSystem {
   }
   TCopyOutcome CopyContents(TFileHandle source, TFileHandle target,
                             const TCopyControl& control) override;
+  TResultCode CopyModificationTime(TFileHandle source, TFileHandle target) override {
+    return inner_.CopyModificationTime(source, target);
+  }
   TResultCode Close(TFileHandle file) override;
   TResultCode Remove(const std::string& path) override;
   TResultCode RenameNoReplace(const std::string& from, const std::string& to) override;
@@ -83,6 +86,7 @@ class TFaultyFileSystem : public TFileSystem {
     return inner_.ToHostPath(windows_path);
   }
   bool NamesAreUtf8() const override { return inner_.NamesAreUtf8(); }
+  std::string LastFailureReason() const override { return inner_.LastFailureReason(); }
 
  private:
   struct TFault {

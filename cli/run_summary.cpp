@@ -1,0 +1,39 @@
+#include "cli/run_summary.h"
+
+#include "cli/duration_text.h"
+
+namespace sortilex {
+
+void TRunSummary::Count(const TRecordOutcome& outcome) {
+  switch (outcome.placement) {
+    case TPlacement::Copied:
+    case TPlacement::KeptDuplicate:
+      ++placed_;
+      break;
+    case TPlacement::DroppedDuplicate:
+      ++identical_;
+      break;
+    case TPlacement::Missing:
+      ++missing_;
+      break;
+    case TPlacement::CopyError:
+      ++failed_;
+      break;
+  }
+  // A placed file whose original stayed against a move failed as well.
+  const bool placed =
+      outcome.placement != TPlacement::Missing && outcome.placement != TPlacement::CopyError;
+  if (placed && outcome.original == TOriginalFate::DeleteError) ++failed_;
+}
+
+std::string TRunSummary::Line(std::chrono::seconds elapsed) const {
+  std::string line = "sortlx: " + std::to_string(placed_) + " placed, " +
+                     std::to_string(identical_) + " identical, " + std::to_string(missing_) +
+                     " missing, " + std::to_string(failed_) + " failed in " + DurationText(elapsed);
+  if (missing_ > 0 && placed_ + identical_ + failed_ == 0) {
+    line += " (no file of the report was found: is --base right?)";
+  }
+  return line;
+}
+
+}  // namespace sortilex
