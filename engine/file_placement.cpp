@@ -119,9 +119,13 @@ void TSortingRun::StoreFile(std::size_t i, const std::string& path, const std::s
   if (!readable) {
     if (opened) fs.Close(source.handle);
   } else {
-    const TPlacing placing{
-        source.handle, path, directory, target, records_.ExpectedDigest(i), switches_.HashContents,
-        switches_.PreserveModificationTime};
+    const TPlacing placing{source.handle,
+                           path,
+                           directory,
+                           target,
+                           records_.ExpectedDigest(i),
+                           switches_.HashContents,
+                           switches_.PreserveModificationTime};
     const bool rename = !renamable_.empty() && renamable_[i - 1];
     placed =
         rename ? writer_->Rename(placing, CopyControl()) : writer_->Copy(placing, CopyControl());

@@ -58,9 +58,9 @@ TOpenResult TFileSystemWriter::OpenOriginal(const std::string& path) {
 }
 
 TPlaceResult TFileSystemWriter::Copy(const TPlacing& placing, const TCopyControl& control) {
-  const TTemporaryFile temporary_file = CreateTemporaryFile(
-      file_system_, placing.directory,
-      [this] { return TemporaryName(CurrentProcessId(), ++temporaries_); });
+  const TTemporaryFile temporary_file =
+      CreateTemporaryFile(file_system_, placing.directory,
+                          [this] { return TemporaryName(CurrentProcessId(), ++temporaries_); });
   const std::string& temporary = temporary_file.path;
   const TOpenResult& created = temporary_file.opened;
   if (created.code != result::kSuccess) {

@@ -20,8 +20,7 @@ TEST(RunSummary, CountsEachRecordOnceAndHintsWhenNoFileWasFound) {
       {{}, "sortlx: 0 placed, 0 identical, 0 missing, 0 failed in 0:01:05"},
       {{outcome(TPlacement::Copied), outcome(TPlacement::KeptDuplicate),
         outcome(TPlacement::DroppedDuplicate), outcome(TPlacement::Missing),
-        outcome(TPlacement::CopyError),
-        outcome(TPlacement::Copied, TOriginalFate::DeleteError)},
+        outcome(TPlacement::CopyError), outcome(TPlacement::Copied, TOriginalFate::DeleteError)},
        "sortlx: 3 placed, 1 identical, 1 missing, 2 failed in 0:01:05"},
       {{outcome(TPlacement::Missing), outcome(TPlacement::Missing)},
        "sortlx: 0 placed, 0 identical, 2 missing, 0 failed in 0:01:05 (no file of the report "

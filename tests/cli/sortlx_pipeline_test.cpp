@@ -2,7 +2,6 @@
 // dry run checks and the copies' times (the README's recipes run in their own stage).
 #include <sys/stat.h>
 
-
 #include "tests/cli/sortlx_fixture.h"
 
 namespace sortilex::testing {
