@@ -8,10 +8,12 @@
 #include <string>
 #include <string_view>
 
+#include "engine/directory_names.h"
 #include "engine/letter_directory.h"
 #include "engine/reports/name_limits.h"
+#include "engine/reports/record_reader.h"
 #include "engine/reports/report_reader.h"
-#include "engine/reports/scanner_log_reader.h"
+#include "engine/reports/report_recognition.h"
 #include "engine/silent_sinks.h"
 #include "tests/support/temp_directory.h"
 #include "tests/support/test_drive.h"
