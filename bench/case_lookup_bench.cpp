@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -9,6 +10,7 @@
 
 #include "engine/silent_sinks.h"
 #include "engine/sorting_run.h"
+#include "filesys/ascii_case.h"
 #include "filesys/posix_file_system.h"
 #include "program_version.h"
 
@@ -33,9 +35,7 @@ std::string SampleName(std::size_t index) {
 }
 
 std::string AsciiUpperCase(std::string text) {
-  for (char& c : text) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
+  std::transform(text.begin(), text.end(), text.begin(), AsciiUpper);
   return text;
 }
 

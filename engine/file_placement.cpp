@@ -15,6 +15,7 @@ namespace {
 constexpr std::uint32_t kDuplicateBound = 999999;
 // How often a taken duplicate name is drawn anew before the copy gives up.
 constexpr int kDuplicateDraws = 100;
+
 // The file's own name: after the last "\" or "/", else after a drive's
 // colon, else the whole path.
 std::string BaseName(const std::string& path) {

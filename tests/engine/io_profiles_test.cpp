@@ -72,17 +72,27 @@ class IoProfilesTest : public RunFixture {
     random_.draws = {4711, 12};
     TSortSwitches switches = c.switches;
     switches.IoProfile = profile;
+    before_ = Drive();
     TOutcome outcome;
     outcome.protocol = Run("T:\\r.rep", "T:\\d", switches);
     outcome.counters = counters_;
+    outcome.drive = Drive();
+    return outcome;
+  }
+
+  // Every file on the drive with its contents, and every directory.
+  std::map<std::string, std::string> Drive() const {
+    std::map<std::string, std::string> drive;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(drive_.Root())) {
       const std::string name =
           std::filesystem::relative(entry.path(), drive_.Root()).generic_string();
-      outcome.drive[name] =
-          entry.is_directory() ? "<dir>" : Fingerprint(ReadHostFile(entry.path()));
+      drive[name] = entry.is_directory() ? "<dir>" : Fingerprint(ReadHostFile(entry.path()));
     }
-    return outcome;
+    return drive;
   }
+
+  // The drive as the last run found it.
+  std::map<std::string, std::string> before_;
 };
 
 TEST_F(IoProfilesTest, BothProfilesEndTheSame) {
@@ -173,6 +183,55 @@ TEST_F(IoProfilesTest, BothProfilesEndTheSame) {
     EXPECT_EQ(fast.counters.BytesCopied, exact.counters.BytesCopied);
     EXPECT_EQ(fast.counters.Duplicates, exact.counters.Duplicates);
     EXPECT_EQ(fast.counters.Errors, exact.counters.Errors);
+  }
+}
+
+// In either profile a dry run changes nothing, and plans what the real run
+// does: its protocol but for the dry run's own line, and its counters.
+TEST_F(IoProfilesTest, ADryRunPlansInBothProfilesWhatTheRunDoes) {
+  const std::map<std::string, std::string> collection = {
+      {"x/a.com", "first a"}, {"y/a.com", "second a"},   {"x/b.exe", "b"},
+      {"x/c.bin", "same"},    {"d/V/Vir/c.bin", "same"},
+  };
+  const std::string report = Report({{"x\\a.com", "Vir"},
+                                     {"y\\a.com", "Vir"},
+                                     {"X\\A.COM", "Other"},
+                                     {"x\\b.exe", "Win32.Bee"},
+                                     {"x\\c.bin", "Vir"},
+                                     {"x\\missing.com", "Vir"},
+                                     {"x\\a.com", "Bad<Name"}});
+  const TCase cases[] = {
+      {"copies", collection, report, {}},
+      {"moves, duplicates dropped, hashed",
+       collection,
+       report,
+       {.MoveFiles = true, .KeepDuplicates = false, .HashContents = true}},
+      {"moves of read-only originals, flat",
+       collection,
+       report,
+       {.MoveFiles = true, .SortIntoSubdirs = false},
+       {},
+       {"x/b.exe"}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const TOutcome real = RunIn(TIoProfile::Exact, c);
+    TCase planned = c;
+    planned.switches.DryRun = true;
+    for (const TIoProfile profile : {TIoProfile::Exact, TIoProfile::Fast}) {
+      const TOutcome dry = RunIn(profile, planned);
+      EXPECT_EQ(dry.drive, before_);
+      std::vector<std::string> protocol = dry.protocol;
+      const auto note =
+          std::find(protocol.begin(), protocol.end(), "Dry run: nothing was changed.");
+      ASSERT_NE(note, protocol.end());
+      protocol.erase(note);
+      EXPECT_EQ(protocol, real.protocol);
+      EXPECT_EQ(dry.counters.NewFiles, real.counters.NewFiles);
+      EXPECT_EQ(dry.counters.BytesCopied, real.counters.BytesCopied);
+      EXPECT_EQ(dry.counters.Duplicates, real.counters.Duplicates);
+      EXPECT_EQ(dry.counters.Errors, real.counters.Errors);
+    }
   }
 }
 
