@@ -36,8 +36,8 @@ void HoldMessage(QtMsgType type, const QMessageLogContext& context, const QStrin
     // The half-made application object must not be torn down.
     std::_Exit(1);
   }
-  held_messages.push_back({type, context.file, context.line, context.function, context.category,
-                           text});
+  held_messages.push_back(
+      {type, context.file, context.line, context.function, context.category, text});
 }
 
 }  // namespace
