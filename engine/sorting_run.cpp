@@ -19,6 +19,7 @@ TSortingRun::TSortingRun(std::string caption, std::string report_path, std::stri
       platform_(std::move(platform)) {}
 
 void TSortingRun::Execute() {
+  platform_.file_system.RunBegins();
   host_.SetStartEnabled(false);
   try {
     protocol_.Clear();
@@ -107,6 +108,7 @@ bool TSortingRun::StopSeen() {
 
 void TSortingRun::EndRun() {
   platform_.file_system.EndConfinement();
+  platform_.file_system.RunEnds();
   progress_.SetProgress(0);
   host_.SetStartEnabled(true);
   host_.ShowProtocol();

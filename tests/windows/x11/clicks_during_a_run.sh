@@ -6,17 +6,9 @@
 # Usage: clicks_during_a_run.sh PATH/TO/Sortilex
 set -euo pipefail
 program=$(realpath "$1")
+# shellcheck source=tests/windows/x11/program_session.sh
+source "$(dirname "$0")/program_session.sh"
 samples=40000
-work=$(mktemp -d)
-pid=
-cleanup() {
-  [[ -n $pid ]] && kill "$pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-# Windows form of a host path: the host's root is drive Z:.
-windows_path() { printf 'Z:%s' "${1//\//\\}"; }
 
 mkdir -p "$work/coll"
 collection=$(windows_path "$work/coll")
@@ -27,16 +19,6 @@ collection=$(windows_path "$work/coll")
     printf '%s\\s%d.com\tinfected: Foo\r\n' "$collection" "$i"
   done
 } >"$work/r.rep"
-
-# Waits until the command succeeds, for at most a minute.
-await() {
-  for ((try = 0; try < 600; try++)); do
-    if "$@" >/dev/null 2>&1; then return 0; fi
-    sleep 0.1
-  done
-  echo "gave up waiting for: $*" >&2
-  return 1
-}
 
 (cd "$work" && exec "$program") &
 pid=$!
