@@ -28,6 +28,7 @@ TSortingRun::TSortingRun(std::string caption, std::string report_path, std::stri
 }
 
 void TSortingRun::Execute() {
+  platform_.file_system.RunBegins();
   host_.SetStartEnabled(false);
   try {
     protocol_.Clear();
@@ -116,6 +117,7 @@ bool TSortingRun::StopSeen() {
 
 void TSortingRun::EndRun() {
   platform_.file_system.EndConfinement();
+  platform_.file_system.RunEnds();
   progress_.SetProgress(0);
   host_.SetStartEnabled(true);
   host_.ShowProtocol();

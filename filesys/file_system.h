@@ -115,6 +115,15 @@ class TFileSystem {
  public:
   virtual ~TFileSystem() = default;
 
+  // A run begins: until RunEnds the backend may keep what it learns of the
+  // directories it looks into (their names, read for a lookup in another
+  // letter case), since a run goes back to the same directories many times.
+  // Outside a run it keeps nothing of the kind, so that memory stays the same
+  // from one run to the next however many directories each one saw.
+  virtual void RunBegins() = 0;
+  // Drops what was kept for the run.
+  virtual void RunEnds() = 0;
+
   // True only for a regular file, or a link to one.
   virtual bool FileExists(const std::string& path) = 0;
 

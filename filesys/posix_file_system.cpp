@@ -131,7 +131,7 @@ TResultCode TPosixFileSystem::Reach(const TLocation& where, TPlace& place) const
   const std::span<const std::string> on_the_way(components.data() + first, last - first);
   const int error =
       WalkDirectories(below ? confinement_->directory.Get() : root.Get(), on_the_way,
-                      below ? TLinks::Refuse : TLinks::Follow, folded_names_, place.directory);
+                      below ? TLinks::Refuse : TLinks::Follow, FoldedNames(), place.directory);
   if (error == ENOENT || error == ENOTDIR) return ResultFromErrno(error, result::kPathNotFound);
   if (error != 0) return ResultFromErrno(error);
   place.name = components.empty() ? "." : components.back();
@@ -157,6 +157,16 @@ TResultCode TPosixFileSystem::ConfineBelow(const std::string& directory) {
 
 void TPosixFileSystem::EndConfinement() { confinement_.reset(); }
 
+void TPosixFileSystem::RunBegins() { run_.emplace(); }
+
+void TPosixFileSystem::RunEnds() { run_.reset(); }
+
+TFoldedNames& TPosixFileSystem::FoldedNames() const {
+  if (run_) return run_->folded_names;
+  names_outside_a_run_ = TFoldedNames();
+  return names_outside_a_run_;
+}
+
 bool TPosixFileSystem::FileExists(const std::string& path) {
   const std::optional<TLocation> where = drives_.Locate(path);
   TPlace place;
@@ -176,10 +186,10 @@ TResultCode TPosixFileSystem::MakeDirectory(const std::string& path) {
   if (EndsInForbiddenName(where->components)) return result::kInvalidName;
   TPlace place;
   if (const TResultCode code = Reach(*where, place); code != result::kSuccess) return code;
-  place.name = NameToCreate(place.directory.Get(), place.name, folded_names_);
+  place.name = NameToCreate(place.directory.Get(), place.name, FoldedNames());
   // mkdirat never follows a link at the new name: it fails with EEXIST.
   if (mkdirat(place.directory.Get(), place.name.c_str(), 0777) != 0) return ResultFromErrno(errno);
-  folded_names_.Created(place.directory.Get(), place.name);
+  FoldedNames().Created(place.directory.Get(), place.name);
   return result::kSuccess;
 }
 
@@ -238,7 +248,7 @@ TOpenResult TPosixFileSystem::Open(const std::string& path, TOpenMode mode) {
   TPlace place;
   if (const TResultCode code = Reach(*where, place); code != result::kSuccess) return {{}, code};
   const bool creates = mode.disposition != TDisposition::OpenExisting;
-  if (creates) place.name = NameToCreate(place.directory.Get(), place.name, folded_names_);
+  if (creates) place.name = NameToCreate(place.directory.Get(), place.name, FoldedNames());
   // Without O_NONBLOCK, opening a FIFO would wait for its other end for ever;
   // regular files, the only ones kept, ignore the flag.
   const int descriptor = ActOnStored(place, [&](const char* name) {
@@ -255,7 +265,7 @@ TOpenResult TPosixFileSystem::Open(const std::string& path, TOpenMode mode) {
     close(descriptor);
     return {{}, code};
   }
-  if (creates) folded_names_.Created(place.directory.Get(), place.name);
+  if (creates) FoldedNames().Created(place.directory.Get(), place.name);
   return {{descriptor}, result::kSuccess};
 }
 
@@ -344,13 +354,13 @@ TResultCode TPosixFileSystem::RenameNoReplace(const std::string& from, const std
   if (const TResultCode code = Reach(*target, new_place); code != result::kSuccess) return code;
   const int old_directory = old_place.directory.Get();
   const int new_directory = new_place.directory.Get();
-  new_place.name = NameToCreate(new_directory, new_place.name, folded_names_);
+  new_place.name = NameToCreate(new_directory, new_place.name, FoldedNames());
   const char* new_name = new_place.name.c_str();
   if (ActOnStored(old_place, [&](const char* old_name) {
         return renameat2(old_directory, old_name, new_directory, new_name, RENAME_NOREPLACE);
       }) == 0) {
-    folded_names_.Removed(old_directory, old_place.name);
-    folded_names_.Created(new_directory, new_place.name);
+    FoldedNames().Removed(old_directory, old_place.name);
+    FoldedNames().Created(new_directory, new_place.name);
     return result::kSuccess;
   }
   // A file system that can't rename without replacing: a second link fails
@@ -361,9 +371,9 @@ TResultCode TPosixFileSystem::RenameNoReplace(const std::string& from, const std
       }) != 0) {
     return ResultFromErrno(errno);
   }
-  folded_names_.Created(new_directory, new_place.name);
+  FoldedNames().Created(new_directory, new_place.name);
   if (unlinkat(old_directory, old_place.name.c_str(), 0) != 0) return ResultFromErrno(errno);
-  folded_names_.Removed(old_directory, old_place.name);
+  FoldedNames().Removed(old_directory, old_place.name);
   return result::kSuccess;
 }
 

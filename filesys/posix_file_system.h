@@ -35,6 +35,8 @@ class TPosixFileSystem : public TFileSystem {
   // The drive's remembered directory goes back to its root.
   void MapDrive(char letter, const std::string& host_directory);
 
+  void RunBegins() override;
+  void RunEnds() override;
   bool FileExists(const std::string& path) override;
   TResultCode ConfineBelow(const std::string& directory) override;
   void EndConfinement() override;
@@ -90,7 +92,7 @@ class TPosixFileSystem : public TFileSystem {
   // kept in the place for what follows.
   template <typename TAct>
   auto ActOnStored(TPlace& place, TAct act) const {
-    return ActOnStoredName(place.directory.Get(), place.name, folded_names_, act);
+    return ActOnStoredName(place.directory.Get(), place.name, FoldedNames(), act);
   }
 
   // The directory below which no link is followed: its place and an open
@@ -111,8 +113,18 @@ class TPosixFileSystem : public TFileSystem {
   // 3 (path not found) by every operation.
   TMappedDrives drives_;
   std::optional<TConfinement> confinement_;
-  // Learnt on the way by the lookups, which change nothing else.
-  mutable TFoldedNames folded_names_;
+
+  // What is kept from RunBegins to RunEnds and dropped then.
+  struct TRunState {
+    // Learnt on the way by the lookups, which change nothing else.
+    TFoldedNames folded_names;
+  };
+  // The names known to the lookups: the run's; outside a run, fresh ones
+  // each time, so that each lookup reads its directory anew.
+  TFoldedNames& FoldedNames() const;
+
+  mutable std::optional<TRunState> run_;
+  mutable TFoldedNames names_outside_a_run_;
 };
 
 }  // namespace sortilex

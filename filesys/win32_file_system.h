@@ -16,6 +16,9 @@ class TWin32FileSystem : public TFileSystem {
   bool FileExists(const std::string& path) override;
   TResultCode ConfineBelow(const std::string& directory) override;
   void EndConfinement() override;
+  // Windows finds names in any letter case itself: nothing to keep for a run.
+  void RunBegins() override {}
+  void RunEnds() override {}
   TResultCode MakeDirectory(const std::string& path) override;
   TResultCode ChangeDirectory(const std::string& path) override;
   std::string CurrentDirectory() override;

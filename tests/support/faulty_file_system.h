@@ -44,6 +44,8 @@ class TFaultyFileSystem : public TFileSystem {
     return inner_.ConfineBelow(directory);
   }
   void EndConfinement() override { inner_.EndConfinement(); }
+  void RunBegins() override { inner_.RunBegins(); }
+  void RunEnds() override { inner_.RunEnds(); }
   TResultCode MakeDirectory(const std::string& path) override;
   TResultCode ChangeDirectory(const std::string& path) override;
   std::string CurrentDirectory() override { return inner_.CurrentDirectory(); }

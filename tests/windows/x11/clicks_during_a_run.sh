@@ -6,22 +6,9 @@
 # Usage: clicks_during_a_run.sh PATH/TO/Sortilex
 set -euo pipefail
 program=$(realpath "$1")
+# shellcheck source=tests/windows/x11/program_session.sh
+source "$(dirname "$0")/program_session.sh"
 samples=40000
-# In memory where there is a tmpfs: on a disk mounted with discard, removing
-# the 80,000 files of the samples and their copies takes minutes.
-work=$(mktemp -d -p /dev/shm 2>/dev/null || mktemp -d)
-pid=
-cleanup() {
-  if [[ -n $pid ]]; then
-    kill "$pid" 2>/dev/null || true
-    wait "$pid" 2>/dev/null || true
-  fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-# Windows form of a host path: the host's root is drive Z:.
-windows_path() { printf 'Z:%s' "${1//\//\\}"; }
 
 mkdir -p "$work/coll"
 collection=$(windows_path "$work/coll")
@@ -35,16 +22,6 @@ seq -f 'sample %05.0f' 0 $((samples - 1)) |
   seq 0 $((samples - 1)) |
     collection=$collection awk '{ printf "%s\\s%05d.com\tinfected: Foo\r\n", ENVIRON["collection"], $1 }'
 } >"$work/r.rep"
-
-# Waits until the command succeeds, for at most a minute.
-await() {
-  for ((try = 0; try < 600; try++)); do
-    if "$@" >/dev/null 2>&1; then return 0; fi
-    sleep 0.1
-  done
-  echo "gave up waiting for: $*" >&2
-  return 1
-}
 
 (cd "$work" && exec "$program") &
 pid=$!
