@@ -9,7 +9,9 @@ namespace {
 
 constexpr std::string_view kFound = " FOUND";
 
-bool IsClamAVResult(std::string_view line) { return line.ends_with(": OK") || line.ends_with(kFound); }
+bool IsClamAVResult(std::string_view line) {
+  return line.ends_with(": OK") || line.ends_with(kFound);
+}
 
 }  // namespace
 

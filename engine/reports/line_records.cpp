@@ -7,10 +7,15 @@
 namespace sortilex {
 
 void TLineRecords::BeginLine(std::size_t n) {
-  report_line_ = n;
-  // A folder's file holds one document, read as one line.
+  // A folder's file is read as one line.
   line_ = document_files_.empty() ? n : 1;
   file_ = document_files_.empty() ? std::string_view() : document_files_[n - 1];
+  within_file_ = false;
+}
+
+void TLineRecords::AtLine(std::size_t k) {
+  line_ = k;
+  within_file_ = !file_.empty();
 }
 
 void TLineRecords::Add(std::string_view path, std::string_view name) {
@@ -28,9 +33,20 @@ void TLineRecords::Note(TReportNote::TKind kind, std::string text) {
 }
 
 void TLineRecords::NoteMalformed() {
-  Note(TReportNote::TKind::Malformed,
-       file_.empty() ? "Line " + std::to_string(report_line_) + " of the report is malformed."
-                     : "File \"" + std::string(file_) + "\" of the report is malformed.");
+  const std::string file = "\"" + std::string(file_) + "\"";
+  if (file_.empty()) {
+    Note(TReportNote::TKind::Malformed,
+         "Line " + std::to_string(line_) + " of the report is malformed.");
+  } else if (within_file_) {
+    Note(TReportNote::TKind::Malformed,
+         "Line " + std::to_string(line_) + " of file " + file + " is malformed.");
+  } else {
+    Note(TReportNote::TKind::Malformed, "File " + file + " of the report is malformed.");
+  }
+}
+
+void TLineRecords::Refuse(std::string_view why) {
+  if (!refusal_) refusal_ = "Line " + std::to_string(line_) + " of the report " + std::string(why);
 }
 
 void TLineRecords::AddHashedSamples(TFileSystem& file_system) {

@@ -39,6 +39,8 @@ struct TReportRead {
   // only when named is not of it.
   std::size_t well_formed = 0;
   std::vector<TReportNote> notes;
+  // Why the report can't be sorted as it is, read no further.
+  std::optional<std::string> refusal;
 };
 
 // Reads the records of the report's lines as the report wrote them, blank

@@ -13,9 +13,8 @@ namespace sortilex {
 
 namespace {
 
-
 constexpr std::array<std::string_view, 2> kLabelsJsonHelp = {
-    "multi-engine labels, one JSON document", "per line (or a folder of JSON files)"};
+    "multi-engine labels: JSON documents, one", "per line or per file (or a folder of them)"};
 constexpr std::array<std::string_view, 1> kFamilyHelp = {"a family labeller's output"};
 constexpr std::array<std::string_view, 1> kTsvHelp = {"PATH<TAB>NAME lines"};
 
@@ -27,6 +26,7 @@ constexpr std::array kFormats = {
                   .protocol_name = "F-Prot",
                   .recognises = IsFProtReport,
                   .line_ends = TLineEnds::Cr,
+                  .byte_order_marks = false,
                   .reads_folders = false,
                   .takes = {},
                   .needs = {},
@@ -38,6 +38,7 @@ constexpr std::array kFormats = {
                   .protocol_name = "Avp 32",
                   .recognises = IsAvp32Report,
                   .line_ends = TLineEnds::Cr,
+                  .byte_order_marks = false,
                   .reads_folders = false,
                   .takes = {},
                   .needs = {},
@@ -49,6 +50,7 @@ constexpr std::array kFormats = {
                   .protocol_name = "ClamAV",
                   .recognises = IsClamAVReport,
                   .line_ends = TLineEnds::Any,
+                  .byte_order_marks = false,
                   .reads_folders = false,
                   .takes = {.family_names = true},
                   .needs = {},
@@ -59,18 +61,20 @@ constexpr std::array kFormats = {
                   .typed_name = "labels-json",
                   .protocol_name = "labels-json",
                   .recognises = nullptr,
-                  .line_ends = TLineEnds::Any,
+                  .line_ends = TLineEnds::None,
+                  .byte_order_marks = true,
                   .reads_folders = true,
                   .takes = {.engine = true, .samples = true, .verify_hashes = true},
                   .needs = {.samples = true},
                   .paths = TPathReading::HashNames,
-                  .read_line = ReadLabelledSampleLine,
+                  .read_line = ReadLabelledSamples,
                   .help = kLabelsJsonHelp},
     TReportFormat{.kind = TScannerKind::skFamily,
                   .typed_name = "family",
                   .protocol_name = "family",
                   .recognises = nullptr,
                   .line_ends = TLineEnds::Any,
+                  .byte_order_marks = true,
                   .reads_folders = false,
                   .takes = {.samples = true, .verify_hashes = true, .skip_singletons = true},
                   .needs = {.samples = true},
@@ -82,6 +86,7 @@ constexpr std::array kFormats = {
                   .protocol_name = "TSV",
                   .recognises = nullptr,
                   .line_ends = TLineEnds::Any,
+                  .byte_order_marks = true,
                   .reads_folders = false,
                   .takes = {},
                   .needs = {},

@@ -50,6 +50,9 @@ struct TReportFormat {
   // null for a format taken only when named.
   bool (*recognises)(std::string_view start);
   TLineEnds line_ends;
+  // A UTF-8 byte order mark is passed over and a text of UTF-16 (with its
+  // mark) converted, as written by the tools of today.
+  bool byte_order_marks;
   // A folder of documents, one sample each, may stand for a report file.
   bool reads_folders;
   TFormatOptions takes;

@@ -117,7 +117,13 @@ TEST(FamilyLines, ReadBothFormsOfTheLabellersOutput) {
       {kSha1 + "\t2\tFAM:first|5,FAM:second|5", {{kSha1, "first"}}},
       {kSha1 + " 1 CLASS:virus|9", {{kSha1, ""}}},  // tags without a family
       {kSha1 + "\t0\t", {{kSha1, ""}}},             // no tags at all
-      {kSha1 + "\tzbot\textra", std::nullopt},
+      // Further columns, such as the labeller's flag and tags, don't change the family.
+      {kSha1 + "\tzbot\textra", {{kSha1, "zbot"}}},
+      {kSha1 + "\tzbot\t0\tFAM:zbot|9,CLASS:grayware|3", {{kSha1, "zbot"}}},
+      {kSha1 + "\t-\t[]", {{kSha1, ""}}},  // a sample without labels
+      // The labeller's family is its highest tag of a known or an unknown family.
+      {kSha1 + "\t9\tUNK:loader|7,FAM:zbot|2", {{kSha1, "loader"}}},
+      {kSha1 + "\t9\tCLASS:virus|7,UNK:loader|2", {{kSha1, "loader"}}},
       {kSha1 + "\t3\tFAM:zbot", std::nullopt},  // a tag without its count
       {kSha1 + "\t3\tFAM:zbot|x", std::nullopt},
       {kSha1 + "\t3\tFAM:zbot|1,,FAM:a|2", std::nullopt},
@@ -135,6 +141,9 @@ TEST(FamilyLines, ReadBothFormsOfTheLabellersOutput) {
       EXPECT_EQ(read->family, c.read->second);
     }
   }
+  // The labeller's early tags had no categories: their family can't be told.
+  EXPECT_TRUE(ParseFamilyLine(kSha1 + "\t9\tzbot|7,upatre|2")->tags_without_categories);
+  EXPECT_FALSE(ParseFamilyLine(kSha1 + "\t9\tCLASS:virus|7")->tags_without_categories);
 }
 
 TEST(ListedFiles, APathAndANameApartByTheFirstTab) {
