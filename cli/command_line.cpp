@@ -75,7 +75,8 @@ std::string UsageText() {
          "  --format NAME        read REPORT as NAME instead of a scanner's log:\n" +
          FormatsHelp() +
          "  --engine NAME        labels-json: the engine whose labels name the\n"
-         "                       directories (without it, sortlx lists the engines)\n"
+         "                       directories, in any letter case (without it, or with\n"
+         "                       one the report never names, sortlx lists the engines)\n"
          "  --samples DIR        labels-json and family: the samples are the files below\n"
          "                       DIR named by their SHA-256, SHA-1 or MD5\n"
          "  --verify-hashes      with --samples: copy a sample only when its contents\n"
@@ -166,7 +167,10 @@ std::optional<TUsageError> MisplacedReportOption(const CLI::App& app,
                                              return f.recognises != nullptr && f.takes.*use.option;
                                            });
     if (given.*use.option && !taken) return TUsageError{MisplacedMessage(use)};
-    if (format != nullptr && format->needs.*use.option && !(given_values.*use.option)) {
+    // Without an engine sortlx lists those the report names, needing nothing else.
+    const bool listing_engines = format != nullptr && format->takes.engine && !given.engine;
+    if (format != nullptr && format->needs.*use.option && !(given_values.*use.option) &&
+        !listing_engines) {
       return TUsageError{"--format " + std::string(format->typed_name) + " needs " + use.needed};
     }
   }

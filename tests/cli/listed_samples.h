@@ -18,17 +18,18 @@ namespace sortilex::testing {
 struct TSample {
   std::string contents, sha256, sha1, md5;
 };
-inline const TSample kAlpha{"alpha", "8ed3f6ad685b959ead7022518e1af76cd816f8e8ec7ccdda1ed4018e8f2223f8",
-                     "be76331b95dfc399cd776d2fc68021e0db03cc4f",
-                     "2c1743a391305fbf367df8e4f069f9f9"};
-inline const TSample kBeta{"beta", "f44e64e75f3948e9f73f8dfa94721c4ce8cbb4f265c4790c702b2d41cfbf2753",
-                    "a295e0bdde1938d1fbfd343e5a3e569e868e1465", "987bcab01b929eb2c07877b224215c92"};
-inline const TSample kGamma{"gamma", "be9d587defa1f0c09ef49eb17e206983a5f8f8289e4281860bd0ee5a19592c67",
-                     "ff70f4c33de2200b76651bbe1e54aa55fcd77447",
-                     "05b048d7242cb7b8b57cfa3b1d65ecea"};
-inline const TSample kDelta{"delta", "4f4a9410ffcdf895c4adb880659e9b5c0dd1f23a30790684340b3eaacb045398",
-                     "736fcab46d3c183000b547caa2f1f0abcdcd1c87",
-                     "63bcabf86a9a991864777c631c5b7617"};
+inline const TSample kAlpha{
+    "alpha", "8ed3f6ad685b959ead7022518e1af76cd816f8e8ec7ccdda1ed4018e8f2223f8",
+    "be76331b95dfc399cd776d2fc68021e0db03cc4f", "2c1743a391305fbf367df8e4f069f9f9"};
+inline const TSample kBeta{
+    "beta", "f44e64e75f3948e9f73f8dfa94721c4ce8cbb4f265c4790c702b2d41cfbf2753",
+    "a295e0bdde1938d1fbfd343e5a3e569e868e1465", "987bcab01b929eb2c07877b224215c92"};
+inline const TSample kGamma{
+    "gamma", "be9d587defa1f0c09ef49eb17e206983a5f8f8289e4281860bd0ee5a19592c67",
+    "ff70f4c33de2200b76651bbe1e54aa55fcd77447", "05b048d7242cb7b8b57cfa3b1d65ecea"};
+inline const TSample kDelta{
+    "delta", "4f4a9410ffcdf895c4adb880659e9b5c0dd1f23a30790684340b3eaacb045398",
+    "736fcab46d3c183000b547caa2f1f0abcdcd1c87", "63bcabf86a9a991864777c631c5b7617"};
 
 inline std::string Upper(std::string text) {
   for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));

@@ -36,8 +36,7 @@ TEST_F(SortlxListedTest, EveryPublishedShapeOfLabelsIsRead) {
       // The file feed's objects, without the "data" around each.
       {"labels-json-v3-feed.jsonl",
        "labels-json",
-       {{kAlpha.sha256, {"Trojan.Win32.Alpha", "copied"}},
-        {kBeta.sha256, {"HEUR:Beta", "copied"}}},
+       {{kAlpha.sha256, {"Trojan.Win32.Alpha", "copied"}}, {kBeta.sha256, {"HEUR:Beta", "copied"}}},
        {}},
       // The API v2 answer for several hashes: a pretty-printed array, one
       // hash not found.
@@ -73,8 +72,8 @@ TEST_F(SortlxListedTest, EveryPublishedShapeOfLabelsIsRead) {
     SCOPED_TRACE(c.fixture);
     Fixture(c.fixture, "report");
     const std::string out = "out" + std::to_string(++run_number);
-    std::vector<std::string> args = {"--format", c.format, "--samples", "samples", "--json",
-                                     "--flat", "report", out};
+    std::vector<std::string> args = {"--format", c.format, "--samples", "samples",
+                                     "--json",   "--flat", "report",    out};
     if (c.format == "labels-json") args.insert(args.begin(), {"--engine", "Kaspersky"});
     const TOutcome run = Sortlx(args);
     EXPECT_EQ(run.exit_code, 0) << run.err;
@@ -89,8 +88,8 @@ TEST_F(SortlxListedTest, AFolderOfReportsHoldsDocumentsAndJsonLines) {
   for (const TSample* sample : {&kAlpha, &kBeta, &kGamma, &kDelta}) Keep(*sample, sample->sha256);
   Fixture("labels-json-v3-feed.jsonl", "reports/feed.jsonl");
   Fixture("labels-json-v2-batch.json", "reports/batch.json");
-  WriteHostFile(temp_ / "reports/broken.jsonl",
-                R"({"sha256": ")" + kDelta.sha256 + R"(", "av_labels": [["Kaspersky", "D"]]})"
+  WriteHostFile(temp_ / "reports/broken.jsonl", R"({"sha256": ")" + kDelta.sha256 +
+                                                    R"(", "av_labels": [["Kaspersky", "D"]]})"
                                                     "\n{\"sha256\": \n");
 
   const TOutcome run = Sortlx({"--format", "labels-json", "--engine", "Kaspersky", "--samples",
@@ -103,8 +102,8 @@ TEST_F(SortlxListedTest, AFolderOfReportsHoldsDocumentsAndJsonLines) {
                           {kDelta.sha256, {"D", "copied"}}};
   EXPECT_EQ(Placed(run.out), placed) << run.out;
   const auto lines = LinesFromAnalysis(run.err);
-  EXPECT_TRUE(Has(lines, "Line 2 of file \"" + OnDriveZ("reports/broken.jsonl") +
-                             "\" is malformed."))
+  EXPECT_TRUE(
+      Has(lines, "Line 2 of file \"" + OnDriveZ("reports/broken.jsonl") + "\" is malformed."))
       << run.err;
   EXPECT_TRUE(Has(lines, "Sample " + kDelta.md5 + " is not known to the report.")) << run.err;
 }
@@ -117,11 +116,56 @@ TEST_F(SortlxListedTest, TagsWithoutCategoriesAbortRatherThanGuess) {
       Sortlx({"--format", "family", "--samples", "samples", "families.txt", "out"});
 
   EXPECT_EQ(run.exit_code, 2) << run.err;
-  EXPECT_TRUE(run.err.starts_with("Line 1 of the report gives tags without their categories "
-                                  "(FAM:, UNK:), so no family can be chosen.\n"))
+  EXPECT_TRUE(
+      run.err.starts_with("Line 1 of the report gives tags without their categories "
+                          "(FAM:, UNK:), so no family can be chosen.\n"))
       << run.err;
   EXPECT_FALSE(std::filesystem::exists(temp_ / "out/S"));
   EXPECT_EQ(ReadHostFile(temp_ / "samples" / kAlpha.md5), "alpha");
+}
+
+TEST_F(SortlxListedTest, EnginesAreNamedInAnyCaseAndOnlyAsTheReportNamesThem) {
+  Keep(kGamma, kGamma.sha256);
+  Fixture("labels-json-v2-batch.json", "batch.json");
+  struct TCase {
+    std::vector<std::string> args;
+    int exit_code;
+    std::string err_start;
+  };
+  const std::string listed = ", with the samples each detected:\n  Kaspersky 1\n  ESET-NOD32 0\n";
+  const TCase cases[] = {
+      {{"--engine", "kaspersky", "--samples", "samples"}, 0, ""},
+      // The protocol spells the engine as the report does.
+      {{"--engine", "eset-nod32", "--samples", "samples"},
+       0,
+       "Sample " + kGamma.sha256 + " not detected by ESET-NOD32.\n"},
+      {{"--engine", "Kasperksy", "--samples", "samples"},
+       64,
+       "sortlx: --engine Kasperksy: the report names no such engine; the report names these" +
+           listed},
+      // Listing the engines needs no samples.
+      {{}, 64, "sortlx: --format labels-json needs --engine NAME"},
+  };
+  int run_number = 0;
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.args));
+    const std::string out = "out" + std::to_string(++run_number);
+    std::vector<std::string> args = {"--format", "labels-json", "--json", "--flat"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    args.insert(args.end(), {"batch.json", out});
+    const TOutcome run = Sortlx(args);
+    EXPECT_EQ(run.exit_code, c.exit_code) << run.err;
+    if (c.exit_code == 64) {
+      EXPECT_TRUE(run.err.starts_with(c.err_start)) << run.err;
+      EXPECT_TRUE(run.err.ends_with(listed)) << run.err;
+      EXPECT_FALSE(std::filesystem::exists(temp_ / out));
+    } else {
+      EXPECT_TRUE(Has(LinesFromAnalysis(run.err), c.err_start.substr(0, c.err_start.size() - 1)) ||
+                  c.err_start.empty())
+          << run.err;
+    }
+  }
+  EXPECT_EQ(ReadHostFile(temp_ / "out1/Worm.Gamma" / kGamma.sha256), "gamma");
 }
 
 }  // namespace
