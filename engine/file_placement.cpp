@@ -16,6 +16,19 @@ namespace sortilex {
 
 namespace {
 
+// How the protocol names the kind of a hash the report gives.
+std::string_view DigestName(std::string_view hash) {
+  switch (DigestKindOf(hash)) {
+    case TDigestKind::Md5:
+      return "MD5";
+    case TDigestKind::Sha1:
+      return "SHA-1";
+    case TDigestKind::Sha256:
+      break;
+  }
+  return "SHA-256";
+}
+
 // A duplicate name is r-{base name} with 0 <= r < kDuplicateBound.
 constexpr std::uint32_t kDuplicateBound = 999999;
 // How often a taken duplicate name is drawn anew before the copy gives up.
@@ -73,7 +86,10 @@ void TSortingRun::PlaceFile(std::size_t i) {
   };
   if (NamesNoFile(records_.Path(i)) || records_.Missing(i)) {
     // Missing, and never scanned further.
-    AppendFailure("File \"" + ShownPath(records_.Path(i)) + "\" doesn`t exists on disk.");
+    const std::string_view why = records_.MissingLine(i);
+    AppendFailure(why.empty()
+                      ? "File \"" + ShownPath(records_.Path(i)) + "\" doesn`t exists on disk."
+                      : std::string(why));
     outcome(TPlacement::Missing, "");
     return;
   }
@@ -94,6 +110,13 @@ void TSortingRun::PlaceFile(std::size_t i) {
     ++counters_.Errors;
     spared_[i - 1] = true;
     AppendFailure("Error during copying \"" + path + "\" -> \"" + target + "\".");
+    if (!mismatched_digest_.empty()) {
+      const std::string_view expected = records_.ExpectedDigest(i);
+      AppendFailure("File \"" + path + "\" has " + std::string(DigestName(expected)) + " " +
+                    mismatched_digest_ + ", not " + std::string(expected) +
+                    " as the report gives.");
+      mismatched_digest_.clear();
+    }
     outcome(TPlacement::CopyError, "");
   };
   if (records_.Name(i).empty() || NamesNoDirectory(records_.Name(i))) {
@@ -293,7 +316,14 @@ bool TSortingRun::CopyIntoPlace(TFileHandle source, const std::string& directory
   }
   const TCopyOutcome copy = fs.CopyContents(source, created.handle, control);
   bool placed = copy.code == result::kSuccess && !copy.stopped;
-  if (placed && checked && checked->HexDigest() != expected_digest) placed = false;
+  mismatched_digest_.clear();
+  if (placed && checked) {
+    std::string contents_digest = checked->HexDigest();
+    if (contents_digest != expected_digest) {
+      mismatched_digest_ = std::move(contents_digest);
+      placed = false;
+    }
+  }
   if (fs.Close(created.handle) != result::kSuccess) placed = false;
   if (fs.Close(source) != result::kSuccess) placed = false;
   if (copy.stopped) StopSeen();

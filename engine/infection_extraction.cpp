@@ -7,6 +7,10 @@ namespace sortilex {
 bool TSortingRun::ExtractInfections() {
   const TReportFormat& format = FormatOf(kind_);
   const TLineProgress progress = [this](std::size_t line) { SetProgress(line); };
+  const THashingProgress hashing = [this](std::size_t done, std::size_t total) {
+    if (done == 0) BeginPhase(TRunPhase::HashingSamples, total);
+    SetProgress(done);
+  };
   const TReportRead read = ReadReport(format,
                                       {.lines = lines_,
                                        .document_files = report_files_,
@@ -14,7 +18,8 @@ bool TSortingRun::ExtractInfections() {
                                        .file_system = platform_.file_system,
                                        .report_path = report_path_,
                                        .relative_base = relative_base_,
-                                       .progress = progress},
+                                       .progress = progress,
+                                       .hashing = hashing},
                                       records_);
   if (read.refusal) {
     AbortRun(*read.refusal);

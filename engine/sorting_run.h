@@ -197,6 +197,9 @@ class TSortingRun {
   const TStopRequest* stop_ = nullptr;
   bool stopped_ = false;
   bool flush_failed_ = false;
+  // The digest a copy's contents had when it was not the one expected; empty
+  // when the last copy had no such mismatch.
+  std::string mismatched_digest_;
   // Numbers the run's temporary names.
   std::uint64_t temporaries_ = 0;
 };

@@ -49,14 +49,21 @@ void TLineRecords::Refuse(std::string_view why) {
   if (!refusal_) refusal_ = "Line " + std::to_string(line_) + " of the report " + std::string(why);
 }
 
-void TLineRecords::AddHashedSamples(TFileSystem& file_system) {
+void TLineRecords::AddHashedSamples(TFileSystem& file_system, const THashingProgress& hashing) {
   if (hashed_.empty()) return;
-  const TSampleIndex index(file_system, options_.samples);
+  const TSampleIndex index(file_system, options_.samples, options_.hash_samples, hashing);
   for (THashedSample& sample : hashed_) {
     std::string written = sample.hashes.Shown();
-    if (std::optional<std::string> path = index.Find(sample.hashes)) {
-      table_.AddFound(std::move(*path), std::move(written), std::move(sample.name));
+    TSampleLookup found = index.Find(sample.hashes);
+    if (found.file) {
+      table_.AddFound(std::move(*found.file), std::move(written), std::move(sample.name));
       if (options_.verify_hashes) table_.ExpectDigest(table_.Count(), sample.hashes.Shown());
+    } else if (!found.conflicting.empty()) {
+      std::string why = "Sample " + written + " answers to files of different contents:";
+      for (std::size_t k = 0; k < found.conflicting.size(); ++k) {
+        why += (k == 0 ? " \"" : ", \"") + found.conflicting[k] + "\"";
+      }
+      table_.AddMissing(std::move(written), std::move(sample.name), why + ".");
     } else {
       table_.AddMissing(std::move(written), std::move(sample.name));
     }

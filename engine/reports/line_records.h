@@ -10,6 +10,7 @@
 #include "engine/reports/report_notes.h"
 #include "engine/reports/report_options.h"
 #include "engine/reports/sample_hashes.h"
+#include "engine/reports/sample_index.h"
 #include "filesys/file_system.h"
 
 namespace sortilex {
@@ -47,8 +48,9 @@ class TLineRecords {
   const std::optional<std::string>& Refusal() const { return refusal_; }
 
   // Adds the hashed samples' records, their files found in one index of the
-  // folder of the samples.
-  void AddHashedSamples(TFileSystem& file_system);
+  // folder of the samples; `hashing` is told of the progress when the
+  // options ask for the samples' contents to be hashed.
+  void AddHashedSamples(TFileSystem& file_system, const THashingProgress& hashing);
   std::vector<TReportNote> TakeNotes() { return std::move(notes_); }
 
  private:

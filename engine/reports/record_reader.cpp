@@ -33,7 +33,7 @@ TReportRead ReadRecords(const TReportFormat& format, const TReadInput& input,
     if (records.Refusal()) break;
   }
   read.refusal = records.Refusal();
-  if (!read.refusal) records.AddHashedSamples(input.file_system);
+  if (!read.refusal) records.AddHashedSamples(input.file_system, input.hashing);
   read.notes = records.TakeNotes();
   return read;
 }

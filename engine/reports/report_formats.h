@@ -20,6 +20,7 @@ enum class TScannerKind { skFProt, skAvp32, skClamAV, skLabelsJson, skFamily, sk
 struct TFormatOptions {
   bool engine = false;           // the engine whose label names a sample's directory
   bool samples = false;          // the folder of the samples named by their hashes
+  bool hash_samples = false;     // the samples found by their contents' hashes
   bool verify_hashes = false;    // a sample's contents checked against its hash
   bool skip_singletons = false;  // a sample of no family left alone
   bool family_names = false;     // one directory per family, not per signature

@@ -123,7 +123,8 @@ TEST_F(SortlxListedTest, FamilyLabelsSortIntoFamiliesAndSingletons) {
   Keep(kAlpha, "a/" + kAlpha.md5 + ".exe");
   Keep(kBeta, kBeta.sha256);
   Keep(kGamma, "x/" + kGamma.sha1);
-  Keep(kGamma, "y/" + Upper(kGamma.sha1) + ".copy");  // two files answer: no guess
+  // Two files of different contents answer: no guess.
+  WriteHostFile(temp_ / "samples/y" / (Upper(kGamma.sha1) + ".copy"), "not gamma");
   WriteHostFile(temp_ / "families.txt",
                 kAlpha.md5 + "\tzeroaccess\n" + kBeta.sha256 + "  SINGLETON:" + kBeta.sha256 +
                     "\n" + "no hash here\n" + kGamma.sha1 + "\t7\tFAM:zbot|3,FAM:upatre|5\n" +
@@ -134,12 +135,14 @@ TEST_F(SortlxListedTest, FamilyLabelsSortIntoFamiliesAndSingletons) {
 
   // Gamma's hash answers to two files and Delta's to none.
   EXPECT_EQ(run.exit_code, 1) << run.err;
-  EXPECT_EQ(run.err, "Line 3 of the report is malformed.\nFile \"" + kGamma.sha1 +
-                         "\" doesn`t exists on disk.\nFile \"" + kDelta.sha256 +
-                         "\" doesn`t exists on disk.\n");
+  const std::string two_files = "Sample " + kGamma.sha1 + " answers to files of different " +
+                                "contents: \"" + OnDriveZ("samples/x/" + kGamma.sha1) + "\", \"" +
+                                OnDriveZ("samples/y/" + Upper(kGamma.sha1) + ".copy") + "\".";
+  EXPECT_EQ(run.err, "Line 3 of the report is malformed.\n" + two_files + "\nFile \"" +
+                         kDelta.sha256 + "\" doesn`t exists on disk.\n");
   const auto lines = LinesFromAnalysis(run.out);
   EXPECT_NE(run.out.find("\nSorting started - antivirus family.\n"), std::string::npos);
-  EXPECT_TRUE(Has(lines, "File \"" + kGamma.sha1 + "\" doesn`t exists on disk.")) << run.out;
+  EXPECT_TRUE(Has(lines, two_files)) << run.out;
   EXPECT_TRUE(Has(lines, "File \"" + kDelta.sha256 + "\" doesn`t exists on disk.")) << run.out;
   EXPECT_EQ(Sorted("zeroaccess/" + kAlpha.md5 + ".exe"), "alpha");
   EXPECT_EQ(Sorted("SINGLETON/" + kBeta.sha256), "beta");
@@ -173,6 +176,10 @@ TEST_F(SortlxListedTest, VerifiedHashesKeepACorruptCopyOutOfTheTree) {
   EXPECT_TRUE(Has(LinesFromAnalysis(verified.out), "Error during copying \"" + original +
                                                        "\" -> \"" + OnDriveZ("out") + "\\upatre\\" +
                                                        kBeta.md5 + "\"."))
+      << verified.out;
+  EXPECT_TRUE(Has(LinesFromAnalysis(verified.out),
+                  "File \"" + original + "\" has MD5 " + "6291367c935f13caf62eebaf66e88894" +
+                      ", not " + kBeta.md5 + " as the report gives."))
       << verified.out;
   EXPECT_EQ(Sorted("zbot/" + kAlpha.sha256 + ".exe"), "alpha");
   EXPECT_TRUE(std::filesystem::is_empty(temp_ / "out/upatre"));

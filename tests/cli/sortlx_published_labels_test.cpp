@@ -168,5 +168,45 @@ TEST_F(SortlxListedTest, EnginesAreNamedInAnyCaseAndOnlyAsTheReportNamesThem) {
   EXPECT_EQ(ReadHostFile(temp_ / "out1/Worm.Gamma" / kGamma.sha256), "gamma");
 }
 
+TEST_F(SortlxListedTest, SamplesAreFoundHoweverTheyAreNamed) {
+  Keep(kAlpha, "VirusShare_" + kAlpha.md5);
+  // Two files of the same contents: the first by path serves.
+  Keep(kBeta, "a/" + kBeta.md5);
+  Keep(kBeta, "b/" + kBeta.md5 + ".bin");
+  // Two of different contents: neither is guessed.
+  Keep(kGamma, "a/" + kGamma.md5);
+  WriteHostFile(temp_ / "samples/b" / kGamma.md5, "not gamma");
+  // Downloaded under its SHA-256, while the labeller names it by its MD5.
+  Keep(kDelta, "downloads/" + kDelta.sha256);
+  WriteHostFile(temp_ / "families.txt", kAlpha.md5 + "\tzbot\n" + kBeta.md5 + "\tupatre\n" +
+                                            kGamma.md5 + "\tsality\n" + kDelta.md5 + "\tvirut\n");
+
+  const TOutcome by_name = Sortlx(
+      {"--format", "family", "--samples", "samples", "--json", "--flat", "families.txt", "out"});
+
+  EXPECT_EQ(by_name.exit_code, 1) << by_name.err;
+  const TPlaced placed = {{kAlpha.md5, {"zbot", "copied"}},
+                          {kBeta.md5, {"upatre", "copied"}},
+                          {kGamma.md5, {"sality", "missing"}},
+                          {kDelta.md5, {"virut", "missing"}}};
+  EXPECT_EQ(Placed(by_name.out), placed) << by_name.out;
+  const auto lines = LinesFromAnalysis(by_name.err);
+  EXPECT_TRUE(Has(lines, "Sample " + kGamma.md5 + " answers to files of different contents: \"" +
+                             OnDriveZ("samples/a/" + kGamma.md5) + "\", \"" +
+                             OnDriveZ("samples/b/" + kGamma.md5) + "\"."))
+      << by_name.err;
+  EXPECT_TRUE(Has(lines, "File \"" + kDelta.md5 + "\" doesn`t exists on disk.")) << by_name.err;
+  EXPECT_EQ(by_name.err.find("File \"" + kGamma.md5 + "\" doesn`t"), std::string::npos);
+  EXPECT_EQ(Sorted("upatre/" + kBeta.md5), "beta");
+  EXPECT_EQ(Sorted("zbot/VirusShare_" + kAlpha.md5), "alpha");
+
+  const TOutcome by_contents = Sortlx({"--format", "family", "--samples", "samples", "--json",
+                                       "--flat", "--hash-samples", "families.txt", "out2"});
+  EXPECT_EQ(by_contents.exit_code, 1) << by_contents.err;
+  EXPECT_EQ(Placed(by_contents.out)[kDelta.md5],
+            (std::pair<std::string, std::string>{"virut", "copied"}));
+  EXPECT_EQ(ReadHostFile(temp_ / "out2/virut" / kDelta.sha256), "delta");
+}
+
 }  // namespace
 }  // namespace sortilex::testing
