@@ -80,11 +80,15 @@ std::string UsageText() {
          "  --format NAME        read REPORT as NAME instead of a scanner's log:\n" +
          FormatsHelp() +
          "  --engine NAME        labels-json: the engine whose labels name the\n"
-         "                       directories (without it, sortlx lists the engines)\n"
+         "                       directories, in any letter case (without it, or with\n"
+         "                       one the report never names, sortlx lists the engines)\n"
          "  --samples DIR        labels-json and family: the samples are the files below\n"
          "                       DIR named by their SHA-256, SHA-1 or MD5\n"
          "  --verify-hashes      with --samples: copy a sample only when its contents\n"
          "                       have its hash; a mismatch is a copy error\n"
+         "  --hash-samples       with --samples: read every file below DIR once for its\n"
+         "                       MD5, SHA-1 and SHA-256, so samples are found whatever\n"
+         "                       their names\n"
          "  --skip-singletons    family: leave samples of no family alone instead of\n"
          "                       sorting them into SINGLETON\n"
          "\n"
@@ -147,6 +151,7 @@ constexpr TFormatOptionUse kFormatOptions[] = {
     {"--samples", &TFormatOptions::samples,
      "--samples DIR, the folder of the samples named by their hashes"},
     {"--verify-hashes", &TFormatOptions::verify_hashes},
+    {"--hash-samples", &TFormatOptions::hash_samples},
     {"--family-names", &TFormatOptions::family_names},
 };
 
@@ -171,6 +176,7 @@ std::optional<TUsageError> MisplacedReportOption(const CLI::App& app,
   const TReportFormat* format = report.format ? &FormatOf(*report.format) : nullptr;
   const TFormatOptions given = {.engine = app.count("--engine") > 0,
                                 .samples = app.count("--samples") > 0,
+                                .hash_samples = report.hash_samples,
                                 .verify_hashes = report.verify_hashes,
                                 .skip_singletons = report.skip_singletons,
                                 .family_names = report.family_names};
@@ -184,7 +190,10 @@ std::optional<TUsageError> MisplacedReportOption(const CLI::App& app,
                                              return f.recognises != nullptr && f.takes.*use.option;
                                            });
     if (given.*use.option && !taken) return TUsageError{MisplacedMessage(use)};
-    if (format != nullptr && format->needs.*use.option && !(given_values.*use.option)) {
+    // Without an engine sortlx lists those the report names, needing nothing else.
+    const bool listing_engines = format != nullptr && format->takes.engine && !given.engine;
+    if (format != nullptr && format->needs.*use.option && !(given_values.*use.option) &&
+        !listing_engines) {
       return TUsageError{"--format " + std::string(format->typed_name) + " needs " + use.needed};
     }
   }
@@ -265,6 +274,7 @@ std::variant<TCommandLine, TUsageError> ParseCommandLine(const std::vector<std::
   app.add_flag("--skip-singletons", line.report_options.skip_singletons);
   app.add_flag("--family-names", line.report_options.family_names);
   app.add_flag("--verify-hashes", line.report_options.verify_hashes);
+  app.add_flag("--hash-samples", line.report_options.hash_samples);
   std::string report_encoding;
   app.add_option("--report-encoding", report_encoding)
       ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);

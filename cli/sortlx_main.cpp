@@ -202,14 +202,16 @@ int Sortlx(const std::vector<std::string>& args) {
   if (const auto& text = std::get<std::optional<std::string>>(to_prepare)) {
     prepared.emplace(*text, file_system);
   }
-  const TReportOptions& report_options = request.report_options;
-  if (report_options.format && FormatOf(*report_options.format).takes.engine &&
-      report_options.engine.empty()) {
-    // The engines to choose from, without the usage text that would hide them.
-    std::cerr << "sortlx: "
-              << EngineChoiceMessage(file_system, prepared ? prepared->Path() : request.report)
-              << "\n";
-    return kUsage;
+  TReportOptions report_options = request.report_options;
+  if (report_options.format && FormatOf(*report_options.format).takes.engine) {
+    const TEngineChoice choice = ChooseEngine(
+        file_system, prepared ? prepared->Path() : request.report, report_options.engine);
+    if (!choice.engine) {
+      // The engines to choose from, without the usage text that would hide them.
+      std::cerr << "sortlx: " << choice.message << "\n";
+      return kUsage;
+    }
+    report_options.engine = *choice.engine;
   }
 
   if (request.log_file) {

@@ -23,6 +23,8 @@ std::string_view PhaseText(TRunPhase phase) {
   switch (phase) {
     case TRunPhase::ReadingReport:
       return "Reading report";
+    case TRunPhase::HashingSamples:
+      return "Hashing samples";
     case TRunPhase::NamingDirectories:
       return "Naming directories";
     case TRunPhase::CreatingDirectories:

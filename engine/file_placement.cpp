@@ -11,6 +11,19 @@ namespace sortilex {
 
 namespace {
 
+// How the protocol names the kind of a hash the report gives.
+std::string_view DigestName(std::string_view hash) {
+  switch (DigestKindOf(hash)) {
+    case TDigestKind::Md5:
+      return "MD5";
+    case TDigestKind::Sha1:
+      return "SHA-1";
+    case TDigestKind::Sha256:
+      break;
+  }
+  return "SHA-256";
+}
+
 // A duplicate name is r-{base name} with 0 <= r < kDuplicateBound.
 constexpr std::uint32_t kDuplicateBound = 999999;
 // How often a taken duplicate name is drawn anew before the copy gives up.
@@ -50,7 +63,10 @@ void TSortingRun::PlaceFile(std::size_t i) {
   TFileSystem& fs = platform_.file_system;
   if (NamesNoFile(records_.Path(i)) || records_.Missing(i)) {
     // Missing, and never scanned further.
-    AppendFailure("File \"" + ShownPath(records_.Path(i)) + "\" doesn`t exists on disk.");
+    const std::string_view why = records_.MissingLine(i);
+    AppendFailure(why.empty()
+                      ? "File \"" + ShownPath(records_.Path(i)) + "\" doesn`t exists on disk."
+                      : std::string(why));
     NoteOutcome(i, TPlacement::Missing, "");
     return;
   }
@@ -139,6 +155,12 @@ void TSortingRun::StoreFile(std::size_t i, const std::string& path, const std::s
   }
   if (placed.outcome == TPlaceOutcome::Failed) {
     CopyFailed(i, path, target);
+    if (!placed.mismatched_digest.empty()) {
+      const std::string_view expected = records_.ExpectedDigest(i);
+      AppendFailure("Contents of \"" + path + "\" have " + std::string(DigestName(expected)) +
+                    " " + placed.mismatched_digest + ", not " + std::string(expected) +
+                    " as the report gives.");
+    }
     return;
   }
   ++counters_.NewFiles;

@@ -84,7 +84,11 @@ TPlaceResult TFileSystemWriter::Copy(const TPlacing& placing, const TCopyControl
   }
   const TCopyOutcome copy = file_system_.CopyContents(placing.source, created.handle, observed);
   bool placed = copy.code == result::kSuccess && !copy.stopped;
-  if (placed && checked && checked->HexDigest() != placing.expected_digest) placed = false;
+  std::string mismatched_digest;
+  if (placed && checked && checked->HexDigest() != placing.expected_digest) {
+    mismatched_digest = checked->HexDigest();
+    placed = false;
+  }
   if (placed && placing.keep_time &&
       file_system_.CopyModificationTime(placing.source, created.handle) != result::kSuccess) {
     placed = false;
@@ -96,7 +100,8 @@ TPlaceResult TFileSystemWriter::Copy(const TPlacing& placing, const TCopyControl
   }
   file_system_.Remove(temporary);
   // A stopped copy is abandoned, not failed.
-  return {copy.stopped ? TPlaceOutcome::Stopped : TPlaceOutcome::Failed};
+  return {copy.stopped ? TPlaceOutcome::Stopped : TPlaceOutcome::Failed, "",
+          std::move(mismatched_digest)};
 }
 
 TPlaceResult TFileSystemWriter::Rename(const TPlacing& placing, const TCopyControl& control) {

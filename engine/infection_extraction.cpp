@@ -7,6 +7,10 @@ namespace sortilex {
 bool TSortingRun::ExtractInfections() {
   const TReportFormat& format = FormatOf(kind_);
   const TLineProgress progress = [this](std::size_t line) { SetProgress(line); };
+  const THashingProgress hashing = [this](std::size_t done, std::size_t total) {
+    if (done == 0) BeginPhase(TRunPhase::HashingSamples, total);
+    SetProgress(done);
+  };
   const TReportRead read = ReadReport(format,
                                       {.lines = lines_,
                                        .document_files = report_files_,
@@ -14,8 +18,13 @@ bool TSortingRun::ExtractInfections() {
                                        .file_system = platform_.file_system,
                                        .report_path = report_path_,
                                        .relative_base = relative_base_,
-                                       .progress = progress},
+                                       .progress = progress,
+                                       .hashing = hashing},
                                       records_);
+  if (read.refusal) {
+    AbortRun(*read.refusal);
+    return false;
+  }
   // A scanner's log is told by its first line; a report of a format the
   // user named is of it only when some line is.
   if (format.recognises == nullptr && read.well_formed == 0) {

@@ -41,6 +41,8 @@ struct TSortSwitches {
 // come.
 enum class TRunPhase {
   ReadingReport,
+  // Only when the samples are found by the hashes of their contents.
+  HashingSamples,
   NamingDirectories,
   CreatingDirectories,
   CopyingFiles,

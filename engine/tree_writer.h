@@ -41,6 +41,8 @@ enum class TPlaceOutcome {
 struct TPlaceResult {
   TPlaceOutcome outcome = TPlaceOutcome::Failed;
   std::string sha256 = {};  // when asked for and placed
+  // The digest the contents had when it was not the one the report gives.
+  std::string mismatched_digest = {};
 };
 
 // Where a run puts its tree: the file system itself, or, in a dry run, the

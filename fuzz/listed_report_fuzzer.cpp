@@ -11,6 +11,7 @@
 #include "engine/reports/labels_json_reader.h"
 #include "engine/reports/name_limits.h"
 #include "engine/reports/record_reader.h"
+#include "engine/reports/unicode_text.h"
 #include "tests/support/temp_directory.h"
 #include "tests/support/test_drive.h"
 
@@ -28,11 +29,12 @@ void Require(bool holds) {
 
 void ReadAs(const TReportFormat& format, const std::string& text, TFileSystem& file_system) {
   TReportLines lines;
-  lines.Assign(text, format.line_ends);
+  lines.Assign(format.byte_order_marks ? TextWithoutByteOrderMark(text) : text, format.line_ends);
   const TReportOptions options{.format = format.kind,
                                .engine = "A",
                                .skip_singletons = text.size() % 2 == 1,
-                               .samples = "T:\\samples"};
+                               .samples = "T:\\samples",
+                               .hash_samples = text.size() % 3 == 1};
   TInfectionTable table;
   const std::vector<std::string> no_documents;
   const TLineProgress no_progress = [](std::size_t) {};
@@ -40,12 +42,14 @@ void ReadAs(const TReportFormat& format, const std::string& text, TFileSystem& f
       format, {lines, no_documents, options, file_system, kReport, std::nullopt, no_progress},
       table);
   // A record comes from a line of the format, of which there are no more
-  // than lines.
-  Require(table.Count() <= read.well_formed);
+  // than lines; a text of JSON documents may hold many in one.
+  if (format.line_ends != TLineEnds::None) Require(table.Count() <= read.well_formed);
   Require(read.well_formed <= lines.Count());
   for (std::size_t i = 1; i <= table.Count(); ++i) {
     Require(table.Name(i).size() <= kLongestName + 1);
-    Require(table.Written(i).line >= 1 && table.Written(i).line <= lines.Count());
+    const std::size_t last_line =
+        format.line_ends == TLineEnds::None ? text.size() + 1 : lines.Count();
+    Require(table.Written(i).line >= 1 && table.Written(i).line <= last_line);
     // A missing sample is named by its hash: never a path that could be looked up.
     if (table.Missing(i)) Require(table.Path(i).find_first_of("\\/:.") == std::string_view::npos);
   }

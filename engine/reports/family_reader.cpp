@@ -1,6 +1,7 @@
 #include "engine/reports/family_reader.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstdint>
 #include <vector>
@@ -14,7 +15,10 @@ namespace {
 
 constexpr std::string_view kBlanks = " \t";
 constexpr std::string_view kSingleton = "SINGLETON:";
-constexpr std::string_view kFamilyTag = "FAM:";
+// The categories of the tags a family is chosen from: the families the
+// labeller knows and the names it found but does not know.
+constexpr std::array<std::string_view, 2> kFamilyCategories = {"FAM:", "UNK:"};
+constexpr std::string_view kNoLabels = "-";
 // The directory of a sample for which a family labeller found no family.
 constexpr std::string_view kSingletons = "SINGLETON";
 
@@ -37,11 +41,15 @@ std::optional<std::uint64_t> Number(std::string_view text) {
   return value;
 }
 
-// The family of "TAG|COUNT,TAG|COUNT,...": the "FAM:" tag of the highest
-// count, or empty when there is none; nothing when the list is broken.
-std::optional<std::string> FamilyOfTags(std::string_view tags) {
+// The family of "TAG|COUNT,TAG|COUNT,...", chosen as the labeller chooses
+// it: the "FAM:" or "UNK:" tag of the highest count (the first of them on a
+// tie, as the labeller ranks its tags by count), or empty when there is none;
+// nothing when the list is broken. `categorised` tells whether any tag has a
+// category ("CAT:name").
+std::optional<std::string> FamilyOfTags(std::string_view tags, bool& categorised) {
   std::string family;
   std::uint64_t highest = 0;
+  categorised = false;
   for (std::size_t start = 0; start <= tags.size();) {
     const std::size_t end = std::min(tags.find(',', start), tags.size());
     const std::string_view tag = tags.substr(start, end - start);
@@ -50,38 +58,53 @@ std::optional<std::string> FamilyOfTags(std::string_view tags) {
     const auto count = Number(tag.substr(bar + 1));
     if (!count) return std::nullopt;
     const std::string_view name = tag.substr(0, bar);
-    if (name.starts_with(kFamilyTag) && name.size() > kFamilyTag.size() &&
-        (family.empty() || *count > highest)) {
-      family = name.substr(kFamilyTag.size());
-      highest = *count;
+    categorised = categorised || name.find(':') != std::string_view::npos;
+    for (const std::string_view category : kFamilyCategories) {
+      if (name.starts_with(category) && name.size() > category.size() &&
+          (family.empty() || *count > highest)) {
+        family = name.substr(category.size());
+        highest = *count;
+      }
     }
     start = end + 1;
   }
   return family;
 }
 
+// A family field that names none: the labeller's "SINGLETON:HASH", or "-" for
+// a sample without labels.
+bool NamesNoFamily(std::string_view family) {
+  return family.starts_with(kSingleton) || family == kNoLabels;
+}
+
 }  // namespace
 
 std::optional<TFamilyLine> ParseFamilyLine(std::string_view line) {
   const std::vector<std::string_view> fields = Fields(line);
-  if (fields.size() != 2 && fields.size() != 3) return std::nullopt;
+  if (fields.size() < 2) return std::nullopt;
   std::optional<std::string> hash = HashHex(fields[0]);
   if (!hash) return std::nullopt;
-  if (fields.size() == 3) {
-    if (!Number(fields[1])) return std::nullopt;
-    std::optional<std::string> family = FamilyOfTags(fields[2]);
+  if (Number(fields[1])) {
+    // The tag form; "HASH 0" is that of a sample without tags.
+    if (fields.size() == 2) return TFamilyLine{std::move(*hash), ""};
+    bool categorised = false;
+    std::optional<std::string> family = FamilyOfTags(fields[2], categorised);
     if (!family) return std::nullopt;
-    return TFamilyLine{std::move(*hash), std::move(*family)};
+    return TFamilyLine{std::move(*hash), std::move(*family), !categorised};
   }
+  // Columns after the family (a flag, the tags) don't change it.
   const std::string_view family = fields[1];
-  // "HASH 0" is the tag form of a sample without tags.
-  if (family.starts_with(kSingleton) || Number(family)) return TFamilyLine{std::move(*hash), ""};
+  if (NamesNoFamily(family)) return TFamilyLine{std::move(*hash), ""};
   return TFamilyLine{std::move(*hash), std::string(family)};
 }
 
 bool ReadFamilyLine(std::string_view line, TLineRecords& records) {
   std::optional<TFamilyLine> family = ParseFamilyLine(line);
   if (!family) return false;
+  if (family->tags_without_categories) {
+    records.Refuse("gives tags without their categories (FAM:, UNK:), so no family can be chosen.");
+    return true;
+  }
   if (family->family.empty() && records.Options().skip_singletons) {
     records.Note(TReportNote::TKind::NoFamily, "Sample " + family->hash + " has no family.");
     return true;

@@ -64,13 +64,21 @@ class TInfectionTable {
   // A record of a sample that no file answers to (named by a hash no file
   // has): `label` names it in the protocol, and the run only says that it is
   // missing, never looking it up as a path.
-  void AddMissing(std::string label, std::string name) {
+  // `why` is the protocol line that says so, when not the usual one of a
+  // file that doesn't exist.
+  void AddMissing(std::string label, std::string name, std::string why = "") {
     const std::string_view kept_name = Keep(std::move(name));
     Add(Keep(std::move(label)), kept_name);
     missing_.resize(Count());
     missing_.back() = true;
+    missing_lines_.resize(Count());
+    missing_lines_.back() = std::move(why);
   }
   bool Missing(std::size_t i) const { return i <= missing_.size() && missing_[i - 1]; }
+  // The line that tells why missing record i is; empty for the usual one.
+  std::string_view MissingLine(std::size_t i) const {
+    return i <= missing_lines_.size() ? std::string_view(missing_lines_[i - 1]) : "";
+  }
   // The hash (lower-case hex) that record i's contents must have to be
   // placed; empty when they are not checked.
   void ExpectDigest(std::size_t i, std::string digest) {
@@ -92,6 +100,7 @@ class TInfectionTable {
   std::vector<std::string> names_;
   // Per record up to the last one added missing.
   std::vector<bool> missing_;
+  std::vector<std::string> missing_lines_;
   // Per record up to the last one given an expected digest.
   std::vector<std::string> expected_digests_;
 };

@@ -1,6 +1,8 @@
 #include "engine/reports/labels_json_reader.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <functional>
 #include <map>
 #include <nlohmann/json.hpp>
 
@@ -75,26 +77,37 @@ void ReadAvLabels(const json& labels, TLabelledSample& sample) {
   }
 }
 
-}  // namespace
-
-std::optional<std::string> TLabelledSample::LabelOf(std::string_view engine) const {
-  for (const TEngineVerdict& verdict : verdicts) {
-    if (verdict.engine == engine && verdict.label) return verdict.label;
-  }
-  return std::nullopt;
+// A document that names no sample but the hash it was asked for: the API
+// v2's answer {"response_code": 0, "resource": HASH}, or the API v3's error
+// {"error": {"code": "NotFoundError", "message": "File \"HASH\" not found"}}.
+// Empty when the document is no such answer.
+std::optional<std::string> UnknownSampleOf(const json& document) {
+  const json* code = Member(document, "response_code", json::value_t::number_integer);
+  if (code == nullptr) code = Member(document, "response_code", json::value_t::number_unsigned);
+  if (code != nullptr && code->get<std::int64_t>() == 0) return StringMember(document, "resource");
+  const json* error = Member(document, "error", json::value_t::object);
+  if (error == nullptr || StringMember(*error, "code") != "NotFoundError") return std::nullopt;
+  const std::string message = StringMember(*error, "message").value_or("");
+  // The hash stands in the message between quotes.
+  const std::size_t open = message.find('"');
+  const std::size_t close = open == std::string::npos ? open : message.find('"', open + 1);
+  if (close == std::string::npos) return std::nullopt;
+  return message.substr(open + 1, close - open - 1);
 }
 
-std::optional<TLabelledSample> ParseLabelledSample(std::string_view text) {
-  const json document = json::parse(text, nullptr, /*allow_exceptions=*/false);
+// The sample of one document in any of the shapes ParseLabelledSample reads.
+std::optional<TLabelledSample> SampleOf(const json& document) {
   if (!document.is_object()) return std::nullopt;
   TLabelledSample sample;
-  if (const json* data = Member(document, "data", json::value_t::object)) {
-    const json* attributes = Member(*data, "attributes", json::value_t::object);
-    if (attributes == nullptr) return std::nullopt;
+  // API v3: the file object, in its "data" wrapper or without it, as the
+  // file feed gives it.
+  const json* file = Member(document, "data", json::value_t::object);
+  if (file == nullptr) file = &document;
+  if (const json* attributes = Member(*file, "attributes", json::value_t::object)) {
     const json* results = Member(*attributes, "last_analysis_results", json::value_t::object);
     if (results == nullptr) return std::nullopt;
-    const auto id = data->find("id");
-    sample.hashes = HashesOf(*attributes, id == data->end() ? nullptr : &*id);
+    const auto id = file->find("id");
+    sample.hashes = HashesOf(*attributes, id == file->end() ? nullptr : &*id);
     ReadAnalysisResults(*results, sample);
   } else if (const json* scans = Member(document, "scans", json::value_t::object)) {
     sample.hashes = HashesOf(document, nullptr);
@@ -109,14 +122,67 @@ std::optional<TLabelledSample> ParseLabelledSample(std::string_view text) {
   return sample;
 }
 
+// Calls `each(line, document)` for every document of a text: the whole text
+// when it is one JSON value, or else each of its lines that is not blank
+// (`document` null where the line is no JSON). An array is a document per
+// element. False when neither the text nor any line of it is JSON.
+bool ForEachDocument(std::string_view text,
+                     const std::function<void(std::size_t, const json*)>& each) {
+  const auto documents = [&](std::size_t line, const json& value) {
+    if (!value.is_array()) return each(line, &value);
+    for (const json& element : value) each(line, &element);
+  };
+  if (text.find_first_not_of(" \t\r\n") == std::string_view::npos) return false;
+  json whole = json::parse(text, nullptr, /*allow_exceptions=*/false);
+  if (!whole.is_discarded()) {
+    documents(1, whole);
+    return true;
+  }
+  TReportLines lines;
+  lines.Assign(std::string(text), TLineEnds::Any);
+  std::vector<json> parsed(lines.Count());
+  bool any = false;
+  for (std::size_t k = 1; k <= lines.Count(); ++k) {
+    parsed[k - 1] = json::parse(lines.Line(k), nullptr, /*allow_exceptions=*/false);
+    any = any || !parsed[k - 1].is_discarded();
+  }
+  if (!any) return false;
+  for (std::size_t k = 1; k <= lines.Count(); ++k) {
+    const std::string_view line = lines.Line(k);
+    if (line.find_first_not_of(" \t") == std::string_view::npos) continue;
+    if (parsed[k - 1].is_discarded()) {
+      each(k, nullptr);
+    } else {
+      documents(k, parsed[k - 1]);
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+std::optional<std::string> TLabelledSample::LabelOf(std::string_view engine) const {
+  for (const TEngineVerdict& verdict : verdicts) {
+    if (verdict.engine == engine && verdict.label) return verdict.label;
+  }
+  return std::nullopt;
+}
+
+std::optional<TLabelledSample> ParseLabelledSample(std::string_view text) {
+  const json document = json::parse(text, nullptr, /*allow_exceptions=*/false);
+  return SampleOf(document);
+}
+
 std::vector<std::pair<std::string, std::size_t>> EnginesByDetections(const TReportLines& lines) {
   std::map<std::string, std::size_t> detections;
   for (std::size_t n = 1; n <= lines.Count(); ++n) {
-    const auto sample = ParseLabelledSample(lines.Line(n));
-    if (!sample) continue;
-    for (const TEngineVerdict& verdict : sample->verdicts) {
-      detections[verdict.engine] += verdict.label ? 1 : 0;
-    }
+    ForEachDocument(lines.Line(n), [&](std::size_t, const json* document) {
+      const auto sample = document != nullptr ? SampleOf(*document) : std::nullopt;
+      if (!sample) return;
+      for (const TEngineVerdict& verdict : sample->verdicts) {
+        detections[verdict.engine] += verdict.label ? 1 : 0;
+      }
+    });
   }
   std::vector<std::pair<std::string, std::size_t>> engines(detections.begin(), detections.end());
   // Stable: engines of as many detections stay in the order of their names.
@@ -125,17 +191,42 @@ std::vector<std::pair<std::string, std::size_t>> EnginesByDetections(const TRepo
   return engines;
 }
 
-bool ReadLabelledSampleLine(std::string_view line, TLineRecords& records) {
-  std::optional<TLabelledSample> sample = ParseLabelledSample(line);
-  if (!sample) return false;
+bool ReadLabelledSamples(std::string_view text, TLineRecords& records) {
   const std::string& engine = records.Options().engine;
-  std::optional<std::string> label = sample->LabelOf(engine);
-  if (!label) {
-    records.Note(TReportNote::TKind::NotDetected,
-                 "Sample " + sample->hashes.Shown() + " not detected by " + engine + ".");
-    return true;
+  // The notes in the order of their documents, a malformed one as none:
+  // they are written only when the text holds some sample, since otherwise
+  // the text as a whole is of no form.
+  std::vector<std::pair<std::size_t, std::optional<TReportNote>>> notes;
+  bool any_read = false;
+  ForEachDocument(text, [&](std::size_t line, const json* document) {
+    records.AtLine(line);
+    std::optional<TLabelledSample> sample =
+        document != nullptr ? SampleOf(*document) : std::nullopt;
+    const auto unknown = document != nullptr && !sample ? UnknownSampleOf(*document) : std::nullopt;
+    if (unknown) {
+      notes.push_back({line, TReportNote{TReportNote::TKind::NotKnown,
+                                         "Sample " + *unknown + " is not known to the report."}});
+    } else if (!sample) {
+      notes.push_back({line, std::nullopt});
+      return;
+    } else if (std::optional<std::string> label = sample->LabelOf(engine)) {
+      records.AddHashed(std::move(sample->hashes), std::move(*label));
+    } else {
+      notes.push_back({line, TReportNote{TReportNote::TKind::NotDetected,
+                                         "Sample " + sample->hashes.Shown() + " not detected by " +
+                                             engine + "."}});
+    }
+    any_read = true;
+  });
+  if (!any_read) return false;
+  for (auto& [line, note] : notes) {
+    records.AtLine(line);
+    if (note) {
+      records.Note(note->kind, std::move(note->text));
+    } else {
+      records.NoteMalformed();
+    }
   }
-  records.AddHashed(std::move(sample->hashes), std::move(*label));
   return true;
 }
 

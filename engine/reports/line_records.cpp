@@ -7,10 +7,15 @@
 namespace sortilex {
 
 void TLineRecords::BeginLine(std::size_t n) {
-  report_line_ = n;
-  // A folder's file holds one document, read as one line.
+  // A folder's file is read as one line.
   line_ = document_files_.empty() ? n : 1;
   file_ = document_files_.empty() ? std::string_view() : document_files_[n - 1];
+  within_file_ = false;
+}
+
+void TLineRecords::AtLine(std::size_t k) {
+  line_ = k;
+  within_file_ = !file_.empty();
 }
 
 void TLineRecords::Add(std::string_view path, std::string_view name) {
@@ -28,19 +33,37 @@ void TLineRecords::Note(TReportNote::TKind kind, std::string text) {
 }
 
 void TLineRecords::NoteMalformed() {
-  Note(TReportNote::TKind::Malformed,
-       file_.empty() ? "Line " + std::to_string(report_line_) + " of the report is malformed."
-                     : "File \"" + std::string(file_) + "\" of the report is malformed.");
+  const std::string file = "\"" + std::string(file_) + "\"";
+  if (file_.empty()) {
+    Note(TReportNote::TKind::Malformed,
+         "Line " + std::to_string(line_) + " of the report is malformed.");
+  } else if (within_file_) {
+    Note(TReportNote::TKind::Malformed,
+         "Line " + std::to_string(line_) + " of file " + file + " is malformed.");
+  } else {
+    Note(TReportNote::TKind::Malformed, "File " + file + " of the report is malformed.");
+  }
 }
 
-void TLineRecords::AddHashedSamples(TFileSystem& file_system) {
+void TLineRecords::Refuse(std::string_view why) {
+  if (!refusal_) refusal_ = "Line " + std::to_string(line_) + " of the report " + std::string(why);
+}
+
+void TLineRecords::AddHashedSamples(TFileSystem& file_system, const THashingProgress& hashing) {
   if (hashed_.empty()) return;
-  const TSampleIndex index(file_system, options_.samples);
+  const TSampleIndex index(file_system, options_.samples, options_.hash_samples, hashing);
   for (THashedSample& sample : hashed_) {
     std::string written = sample.hashes.Shown();
-    if (std::optional<std::string> path = index.Find(sample.hashes)) {
-      table_.AddFound(std::move(*path), std::move(written), std::move(sample.name));
+    TSampleLookup found = index.Find(sample.hashes);
+    if (found.file) {
+      table_.AddFound(std::move(*found.file), std::move(written), std::move(sample.name));
       if (options_.verify_hashes) table_.ExpectDigest(table_.Count(), sample.hashes.Shown());
+    } else if (!found.conflicting.empty()) {
+      std::string why = "Sample " + written + " answers to files of different contents:";
+      for (std::size_t k = 0; k < found.conflicting.size(); ++k) {
+        why += (k == 0 ? " \"" : ", \"") + found.conflicting[k] + "\"";
+      }
+      table_.AddMissing(std::move(written), std::move(sample.name), why + ".");
     } else {
       table_.AddMissing(std::move(written), std::move(sample.name));
     }

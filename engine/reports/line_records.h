@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "engine/reports/report_notes.h"
 #include "engine/reports/report_options.h"
 #include "engine/reports/sample_hashes.h"
+#include "engine/reports/sample_index.h"
 #include "filesys/file_system.h"
 
 namespace sortilex {
@@ -26,8 +28,11 @@ class TLineRecords {
 
   const TReportOptions& Options() const { return options_; }
 
-  // What follows comes from line n of the report.
+  // What follows comes from line n of the report (file n of a folder).
   void BeginLine(std::size_t n);
+  // What follows comes from line k of the text BeginLine began: of a report
+  // read as one line, or of a folder's file read line by line.
+  void AtLine(std::size_t k);
   // A record whose path and name point into the report's text, which must
   // outlive the table.
   void Add(std::string_view path, std::string_view name);
@@ -36,10 +41,16 @@ class TLineRecords {
   void Note(TReportNote::TKind kind, std::string text);
   // Notes that the current line is of no known form.
   void NoteMalformed();
+  // The line can't be read as its format asks, and guessing would sort the
+  // whole report wrong: the run is aborted with "Line {n} of the report
+  // {why}" (the first given).
+  void Refuse(std::string_view why);
+  const std::optional<std::string>& Refusal() const { return refusal_; }
 
   // Adds the hashed samples' records, their files found in one index of the
-  // folder of the samples.
-  void AddHashedSamples(TFileSystem& file_system);
+  // folder of the samples; `hashing` is told of the progress when the
+  // options ask for the samples' contents to be hashed.
+  void AddHashedSamples(TFileSystem& file_system, const THashingProgress& hashing);
   std::vector<TReportNote> TakeNotes() { return std::move(notes_); }
 
  private:
@@ -54,10 +65,12 @@ class TLineRecords {
   const TReportOptions& options_;
   const std::vector<std::string>& document_files_;
   TInfectionTable& table_;
-  std::size_t report_line_ = 0;
   // The line within its file, and the file of a report folder it is from.
   std::size_t line_ = 0;
   std::string_view file_;
+  // The line is one of a folder's file read line by line.
+  bool within_file_ = false;
+  std::optional<std::string> refusal_;
   std::vector<THashedSample> hashed_;
   std::vector<TReportNote> notes_;
 };

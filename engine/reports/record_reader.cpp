@@ -26,10 +26,14 @@ TReportRead ReadRecords(const TReportFormat& format, const TReadInput& input,
     if (format.read_line(line, records)) {
       ++read.well_formed;
     } else {
+      // Of no form as a whole, whichever of its lines the reader tried.
+      records.BeginLine(n);
       records.NoteMalformed();
     }
+    if (records.Refusal()) break;
   }
-  records.AddHashedSamples(input.file_system);
+  read.refusal = records.Refusal();
+  if (!read.refusal) records.AddHashedSamples(input.file_system, input.hashing);
   read.notes = records.TakeNotes();
   return read;
 }

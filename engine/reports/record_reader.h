@@ -11,6 +11,7 @@
 #include "engine/reports/report_lines.h"
 #include "engine/reports/report_notes.h"
 #include "engine/reports/report_options.h"
+#include "engine/reports/sample_index.h"
 #include "filesys/file_system.h"
 
 namespace sortilex {
@@ -31,6 +32,9 @@ struct TReadInput {
   const std::string& report_path;
   const std::optional<std::string>& relative_base;
   const TLineProgress& progress;
+  // Told how far the hashing of the samples' contents has got, when the
+  // options ask for it.
+  THashingProgress hashing = nullptr;
 };
 
 // What reading a report found besides its records.
@@ -39,6 +43,8 @@ struct TReportRead {
   // only when named is not of it.
   std::size_t well_formed = 0;
   std::vector<TReportNote> notes;
+  // Why the report can't be sorted as it is, read no further.
+  std::optional<std::string> refusal;
 };
 
 // Reads the records of the report's lines as the report wrote them, blank

@@ -6,6 +6,7 @@
 
 #include "engine/reports/narrow_path.h"
 #include "engine/reports/report_reader.h"
+#include "engine/reports/unicode_text.h"
 
 namespace sortilex {
 
@@ -37,20 +38,17 @@ std::optional<std::vector<std::string>> ReportFolderFiles(TFileSystem& file_syst
 
 void LoadDocuments(TFileSystem& file_system, const std::vector<std::string>& files,
                    TReportLines& lines) {
-  std::string text;
+  lines.Assign("");
   for (const std::string& file : files) {
+    std::string document;
     const TOpenResult opened = file_system.Open(file, kReadExisting);
     if (opened.code == result::kSuccess) {
-      std::string document = ReadReportText(file_system, opened.handle);
+      document = TextWithoutByteOrderMark(ReadReportText(file_system, opened.handle));
       // As in any report, nothing after a Ctrl+Z is read.
       document.resize(std::min(document.find(kEndOfText), document.size()));
-      std::replace_if(
-          document.begin(), document.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
-      text += document;
     }
-    text += '\n';
+    lines.AddWhole(document);
   }
-  lines.Assign(std::move(text), TLineEnds::Any);
 }
 
 bool LoadReportOrFolder(TFileSystem& file_system, const std::string& path, TScannerKind kind,

@@ -10,17 +10,16 @@
 
 namespace sortilex {
 
-// A report may be a folder of JSON documents, one sample each, pretty-printed
-// as a scanning service returns them: its regular files that are not hidden,
+// A report may be a folder of JSON files, each a document pretty-printed as
+// a scanning service returns it or one document per line: its regular files that are not hidden,
 // in the order of their names, as Windows paths. Empty when `path` is no
 // folder (or lies on no drive).
 std::optional<std::vector<std::string>> ReportFolderFiles(TFileSystem& file_system,
                                                           const std::string& path);
 
-// The files' documents as the lines of one report, line n from file n: the
-// line ends of a document become blanks, which JSON allows between any two
-// of its tokens and nowhere else. A file that can't be opened gives an empty
-// line; a failed read is thrown as EFailure.
+// The files' texts as the lines of one report, line n the whole of file n
+// (in UTF-8, without a byte order mark). A file that can't be opened gives
+// an empty line; a failed read is thrown as EFailure.
 void LoadDocuments(TFileSystem& file_system, const std::vector<std::string>& files,
                    TReportLines& lines);
 

@@ -20,6 +20,7 @@ enum class TScannerKind { skFProt, skAvp32, skClamAV, skLabelsJson, skFamily, sk
 struct TFormatOptions {
   bool engine = false;           // the engine whose label names a sample's directory
   bool samples = false;          // the folder of the samples named by their hashes
+  bool hash_samples = false;     // the samples found by their contents' hashes
   bool verify_hashes = false;    // a sample's contents checked against its hash
   bool skip_singletons = false;  // a sample of no family left alone
   bool family_names = false;     // one directory per family, not per signature
@@ -50,6 +51,9 @@ struct TReportFormat {
   // null for a format taken only when named.
   bool (*recognises)(std::string_view start);
   TLineEnds line_ends;
+  // A UTF-8 byte order mark is passed over and a text of UTF-16 (with its
+  // mark) converted, as written by the tools of today.
+  bool byte_order_marks;
   // A folder of documents, one sample each, may stand for a report file.
   bool reads_folders;
   TFormatOptions takes;

@@ -10,9 +10,15 @@ constexpr char kEndOfText = 0x1A;
 
 // Where the line that starts at `pos` ends, or the text's size.
 std::size_t LineEnd(std::string_view text, TLineEnds line_ends, std::size_t pos) {
-  const std::size_t stop =
-      line_ends == TLineEnds::Cr ? text.find('\r', pos) : text.find_first_of("\r\n", pos);
-  return std::min(stop, text.size());
+  switch (line_ends) {
+    case TLineEnds::Cr:
+      return std::min(text.find('\r', pos), text.size());
+    case TLineEnds::Any:
+      return std::min(text.find_first_of("\r\n", pos), text.size());
+    case TLineEnds::None:
+      break;
+  }
+  return text.size();
 }
 
 // Calls `add(offset, length)` for each line of `text`, at most `limit`.
@@ -39,6 +45,11 @@ void TReportLines::Assign(std::string text, TLineEnds line_ends) {
   SplitLines(text_, line_ends, text_.size(), [&](std::size_t offset, std::size_t length) {
     spans_.push_back({offset, length});
   });
+}
+
+void TReportLines::AddWhole(std::string_view text) {
+  spans_.push_back({text_.size(), text.size()});
+  text_ += text;
 }
 
 std::vector<std::string_view> FirstReportLines(std::string_view text, TLineEnds line_ends,

@@ -9,8 +9,9 @@ namespace sortilex {
 
 // Where a report's lines end. AVP32 and F-Prot: at a CR (with a directly
 // following LF), while any other LF belongs to its line. ClamAV writes LF,
-// so there LF, CR LF and CR each end a line.
-enum class TLineEnds { Cr, Any };
+// so there LF, CR LF and CR each end a line. A report of JSON documents is
+// one line, its reader taking the documents apart.
+enum class TLineEnds { Cr, Any, None };
 
 // A report's lines as loaded: the text is kept once and the lines point
 // into it, so a report needs little more memory than its own size.
@@ -19,6 +20,8 @@ class TReportLines {
   // Splits a report's text by its line ends; a Ctrl+Z ends the text, and a
   // line end at the very end adds no empty line.
   void Assign(std::string text, TLineEnds line_ends = TLineEnds::Cr);
+  // Adds `text` as one more line, whatever line ends it holds.
+  void AddWhole(std::string_view text);
 
   std::size_t Count() const { return spans_.size(); }
   // Line n, counted from 1.

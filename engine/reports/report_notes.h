@@ -12,6 +12,7 @@ namespace sortilex {
 struct TReportNote {
   enum class TKind {
     NotDetected,  // the chosen engine did not detect the sample
+    NotKnown,     // the report answers that it has no sample of the hash
     NoFamily,     // a singleton left alone
     Malformed,    // a line (or a file of a report folder) of no known form
   };

@@ -20,6 +20,9 @@ struct TReportOptions {
   // labels-json and family: the folder below which the samples are named by
   // their hashes (a Windows path).
   std::string samples = "";
+  // Every file below `samples` is found by the hashes of its contents too,
+  // whatever its name.
+  bool hash_samples = false;
   // The samples found by their hashes are placed only when their contents
   // have the strongest hash the report gives; a mismatch is a copy error.
   bool verify_hashes = false;

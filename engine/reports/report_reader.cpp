@@ -1,7 +1,9 @@
 #include "engine/reports/report_reader.h"
 
+#include <optional>
 #include <string>
 
+#include "engine/reports/unicode_text.h"
 #include "filesys/in_out_error.h"
 #include "filesys/read_to_end.h"
 
@@ -23,12 +25,15 @@ std::string ReadReportText(TFileSystem& file_system, TFileHandle file) {
   if (code == result::kSuccess) {
     text.reserve(size);
     // Nothing after a Ctrl+Z belongs to the report, so the reading stops
-    // with the block that holds one.
+    // with the block that holds one; in UTF-16 that byte is half of some
+    // character, so such a text is read whole.
+    std::optional<bool> utf16;
     code = ReadToEnd(file_system, file, text,
                      {.block = kReadBlock,
                       .limit = static_cast<std::size_t>(size),
-                      .enough = [](std::string_view read) {
-                        return read.find(kEndOfText) != std::string_view::npos;
+                      .enough = [&utf16](std::string_view read) {
+                        if (!utf16) utf16 = StartsWithUtf16Mark(read);
+                        return !*utf16 && read.find(kEndOfText) != std::string_view::npos;
                       }});
   }
   const TResultCode close_code = file_system.Close(file);
@@ -41,7 +46,10 @@ bool LoadReportLines(TFileSystem& file_system, const std::string& report_path, T
                      TReportLines& lines) {
   const TOpenResult opened = file_system.Open(report_path, kReadExisting);
   if (opened.code != result::kSuccess) return false;
-  lines.Assign(ReadReportText(file_system, opened.handle), FormatOf(kind).line_ends);
+  std::string text = ReadReportText(file_system, opened.handle);
+  const TReportFormat& format = FormatOf(kind);
+  if (format.byte_order_marks) text = TextWithoutByteOrderMark(std::move(text));
+  lines.Assign(std::move(text), format.line_ends);
   return true;
 }
 

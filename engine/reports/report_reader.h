@@ -12,8 +12,9 @@ namespace sortilex {
 // that is closed afterwards. A failed read or close is thrown as EFailure.
 std::string ReadReportText(TFileSystem& file_system, TFileHandle file);
 
-// Opens the report and loads its lines, split as those of `kind` are; false
-// when it can't be opened. A failed read or close is thrown as EFailure.
+// Opens the report and loads its lines, split as those of `kind` are and,
+// for a format that reads byte order marks, converted to UTF-8; false when it
+// can't be opened. A failed read or close is thrown as EFailure.
 bool LoadReportLines(TFileSystem& file_system, const std::string& report_path, TScannerKind kind,
                      TReportLines& lines);
 

@@ -3,58 +3,10 @@
 // named by their hashes; and ClamAV logs sorted by family.
 #include <gtest/gtest.h>
 
-#include "tests/cli/sortlx_fixture.h"
+#include "tests/cli/listed_samples.h"
 
 namespace sortilex::testing {
 namespace {
-
-// Four samples: the hashes of their contents, "alpha" to "delta".
-struct TSample {
-  std::string contents, sha256, sha1, md5;
-};
-const TSample kAlpha{"alpha", "8ed3f6ad685b959ead7022518e1af76cd816f8e8ec7ccdda1ed4018e8f2223f8",
-                     "be76331b95dfc399cd776d2fc68021e0db03cc4f",
-                     "2c1743a391305fbf367df8e4f069f9f9"};
-const TSample kBeta{"beta", "f44e64e75f3948e9f73f8dfa94721c4ce8cbb4f265c4790c702b2d41cfbf2753",
-                    "a295e0bdde1938d1fbfd343e5a3e569e868e1465", "987bcab01b929eb2c07877b224215c92"};
-const TSample kGamma{"gamma", "be9d587defa1f0c09ef49eb17e206983a5f8f8289e4281860bd0ee5a19592c67",
-                     "ff70f4c33de2200b76651bbe1e54aa55fcd77447",
-                     "05b048d7242cb7b8b57cfa3b1d65ecea"};
-const TSample kDelta{"delta", "4f4a9410ffcdf895c4adb880659e9b5c0dd1f23a30790684340b3eaacb045398",
-                     "736fcab46d3c183000b547caa2f1f0abcdcd1c87",
-                     "63bcabf86a9a991864777c631c5b7617"};
-
-std::string Upper(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return text;
-}
-
-// The protocol's lines from "Analyzis of logfile in progress." on.
-std::vector<std::string> LinesFromAnalysis(const std::string& out) {
-  std::vector<std::string> lines;
-  std::size_t start = out.find("Analyzis of logfile in progress.\n");
-  while (start != std::string::npos && start < out.size()) {
-    const std::size_t end = out.find('\n', start);
-    lines.push_back(out.substr(start, end - start));
-    start = end == std::string::npos ? end : end + 1;
-  }
-  return lines;
-}
-
-bool Has(const std::vector<std::string>& lines, const std::string& line) {
-  return std::find(lines.begin(), lines.end(), line) != lines.end();
-}
-
-class SortlxListedTest : public SortlxTest {
- protected:
-  // The sample's file below samples/ under `name`.
-  void Keep(const TSample& sample, const std::string& name) {
-    WriteHostFile(temp_ / "samples" / name, sample.contents);
-  }
-  std::string Sorted(const std::string& relative) const {
-    return ReadHostFile(temp_ / "out" / relative);
-  }
-};
 
 TEST_F(SortlxListedTest, LabelsJsonLinesSortByTheChosenEnginesLabels) {
   Keep(kAlpha, "deep/er/" + Upper(kAlpha.sha256) + ".exe");
@@ -171,7 +123,8 @@ TEST_F(SortlxListedTest, FamilyLabelsSortIntoFamiliesAndSingletons) {
   Keep(kAlpha, "a/" + kAlpha.md5 + ".exe");
   Keep(kBeta, kBeta.sha256);
   Keep(kGamma, "x/" + kGamma.sha1);
-  Keep(kGamma, "y/" + Upper(kGamma.sha1) + ".copy");  // two files answer: no guess
+  // Two files of different contents answer: no guess.
+  WriteHostFile(temp_ / "samples/y" / (Upper(kGamma.sha1) + ".copy"), "not gamma");
   WriteHostFile(temp_ / "families.txt",
                 kAlpha.md5 + "\tzeroaccess\n" + kBeta.sha256 + "  SINGLETON:" + kBeta.sha256 +
                     "\n" + "no hash here\n" + kGamma.sha1 + "\t7\tFAM:zbot|3,FAM:upatre|5\n" +
@@ -182,12 +135,14 @@ TEST_F(SortlxListedTest, FamilyLabelsSortIntoFamiliesAndSingletons) {
 
   // Gamma's hash answers to two files and Delta's to none.
   EXPECT_EQ(run.exit_code, 1) << run.err;
-  EXPECT_EQ(run.err, "Line 3 of the report is malformed.\nsortlx: " + kGamma.sha1 +
-                         ": sample not found: No such file or directory\nsortlx: " + kDelta.sha256 +
-                         ": sample not found: No such file or directory\n");
+  const std::string two_files = "Sample " + kGamma.sha1 + " answers to files of different " +
+                                "contents: \"" + OnDriveZ("samples/x/" + kGamma.sha1) + "\", \"" +
+                                OnDriveZ("samples/y/" + Upper(kGamma.sha1) + ".copy") + "\".";
+  EXPECT_EQ(run.err, "Line 3 of the report is malformed.\nsortlx: " + two_files + "\nsortlx: " +
+                         kDelta.sha256 + ": sample not found: No such file or directory\n");
   const auto lines = LinesFromAnalysis(run.out);
   EXPECT_NE(run.out.find("\nSorting started - antivirus family.\n"), std::string::npos);
-  EXPECT_TRUE(Has(lines, "File \"" + kGamma.sha1 + "\" doesn`t exists on disk.")) << run.out;
+  EXPECT_TRUE(Has(lines, two_files)) << run.out;
   EXPECT_TRUE(Has(lines, "File \"" + kDelta.sha256 + "\" doesn`t exists on disk.")) << run.out;
   EXPECT_EQ(Sorted("zeroaccess/" + kAlpha.md5 + ".exe"), "alpha");
   EXPECT_EQ(Sorted("SINGLETON/" + kBeta.sha256), "beta");
@@ -221,6 +176,10 @@ TEST_F(SortlxListedTest, VerifiedHashesKeepACorruptCopyOutOfTheTree) {
   EXPECT_TRUE(Has(LinesFromAnalysis(verified.out), "Error during copying \"" + original +
                                                        "\" -> \"" + OnDriveZ("out") + "\\upatre\\" +
                                                        kBeta.md5 + "\"."))
+      << verified.out;
+  EXPECT_TRUE(Has(LinesFromAnalysis(verified.out),
+                  "Contents of \"" + original + "\" have MD5 " + "6291367c935f13caf62eebaf66e88894" +
+                      ", not " + kBeta.md5 + " as the report gives."))
       << verified.out;
   EXPECT_EQ(Sorted("zbot/" + kAlpha.sha256 + ".exe"), "alpha");
   EXPECT_TRUE(std::filesystem::is_empty(temp_ / "out/upatre"));

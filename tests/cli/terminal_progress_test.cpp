@@ -43,6 +43,7 @@ TEST(TerminalProgress, DrawsEachPhaseAtOnceAndOtherwiseAtMostTenTimesASecond) {
 TEST(TerminalProgress, NamesThePhaseTheRunTellsWhateverCameBefore) {
   const std::pair<TRunPhase, std::string> cases[] = {
       {TRunPhase::ReadingReport, "Reading report"},
+      {TRunPhase::HashingSamples, "Hashing samples"},
       {TRunPhase::NamingDirectories, "Naming directories"},
       {TRunPhase::CreatingDirectories, "Creating directories"},
       {TRunPhase::CopyingFiles, "Copying files"},

@@ -117,7 +117,13 @@ TEST(FamilyLines, ReadBothFormsOfTheLabellersOutput) {
       {kSha1 + "\t2\tFAM:first|5,FAM:second|5", {{kSha1, "first"}}},
       {kSha1 + " 1 CLASS:virus|9", {{kSha1, ""}}},  // tags without a family
       {kSha1 + "\t0\t", {{kSha1, ""}}},             // no tags at all
-      {kSha1 + "\tzbot\textra", std::nullopt},
+      // Further columns, such as the labeller's flag and tags, don't change the family.
+      {kSha1 + "\tzbot\textra", {{kSha1, "zbot"}}},
+      {kSha1 + "\tzbot\t0\tFAM:zbot|9,CLASS:grayware|3", {{kSha1, "zbot"}}},
+      {kSha1 + "\t-\t[]", {{kSha1, ""}}},  // a sample without labels
+      // The labeller's family is its highest tag of a known or an unknown family.
+      {kSha1 + "\t9\tUNK:loader|7,FAM:zbot|2", {{kSha1, "loader"}}},
+      {kSha1 + "\t9\tCLASS:virus|7,UNK:loader|2", {{kSha1, "loader"}}},
       {kSha1 + "\t3\tFAM:zbot", std::nullopt},  // a tag without its count
       {kSha1 + "\t3\tFAM:zbot|x", std::nullopt},
       {kSha1 + "\t3\tFAM:zbot|1,,FAM:a|2", std::nullopt},
@@ -135,6 +141,9 @@ TEST(FamilyLines, ReadBothFormsOfTheLabellersOutput) {
       EXPECT_EQ(read->family, c.read->second);
     }
   }
+  // The labeller's early tags had no categories: their family can't be told.
+  EXPECT_TRUE(ParseFamilyLine(kSha1 + "\t9\tzbot|7,upatre|2")->tags_without_categories);
+  EXPECT_FALSE(ParseFamilyLine(kSha1 + "\t9\tCLASS:virus|7")->tags_without_categories);
 }
 
 TEST(ListedFiles, APathAndANameApartByTheFirstTab) {
@@ -193,12 +202,20 @@ TEST_F(SampleIndexTest, FindsOneFileByAnyOfTheSamplesHashes) {
   MakeFile("samples/notes.txt", "no hash at all");
   const TSampleIndex index(real_, "T:\\samples");
 
-  const auto found = index.Find({.sha256 = kSha256});
+  const auto found = index.Find({.sha256 = kSha256}).file;
   ASSERT_TRUE(found.has_value());
   EXPECT_EQ(ReadHostFile(*real_.ToHostPath(*found)), "alpha");
-  EXPECT_EQ(index.Find({.sha256 = kSha256, .sha1 = kSha1}), found);
-  EXPECT_FALSE(index.Find({.md5 = kMd5}).has_value());
-  EXPECT_FALSE(index.Find({}).has_value());
+  EXPECT_EQ(index.Find({.sha256 = kSha256, .sha1 = kSha1}).file, found);
+  EXPECT_FALSE(index.Find({.md5 = kMd5}).file.has_value());
+  EXPECT_FALSE(index.Find({}).file.has_value());
+}
+
+TEST_F(SampleIndexTest, FindsANameAfterAKnownPrefix) {
+  MakeFile("samples/VirusShare_" + kMd5, "alpha");
+  MakeFile("samples/Other_" + kSha1, "unknown prefix");
+  const TSampleIndex index(real_, "T:\samples");
+  EXPECT_TRUE(index.Find({.md5 = kMd5}).file.has_value());
+  EXPECT_FALSE(index.Find({.sha1 = kSha1}).file.has_value());
 }
 
 TEST_F(SampleIndexTest, NeverGuessesBetweenTwoFiles) {
@@ -208,9 +225,37 @@ TEST_F(SampleIndexTest, NeverGuessesBetweenTwoFiles) {
   MakeFile("samples/" + kSha1, "another");
   const TSampleIndex index(real_, "T:\\samples");
   // Two files answer to one hash, or the sample's hashes name two files.
-  EXPECT_FALSE(index.Find({.md5 = kMd5}).has_value());
-  EXPECT_FALSE(index.Find({.sha256 = kSha256, .sha1 = kSha1}).has_value());
-  EXPECT_TRUE(index.Find({.sha256 = kSha256}).has_value());
+  const TSampleLookup one_hash = index.Find({.md5 = kMd5});
+  EXPECT_FALSE(one_hash.file.has_value());
+  EXPECT_EQ(one_hash.conflicting, (std::vector<std::string>{"T:\\samples\\a\\" + kMd5,
+                                                            "T:\\samples\\b\\" + kMd5 + ".bin"}));
+  EXPECT_EQ(index.Find({.sha256 = kSha256, .sha1 = kSha1}).conflicting.size(), 2u);
+  EXPECT_TRUE(index.Find({.sha256 = kSha256}).file.has_value());
+}
+
+TEST_F(SampleIndexTest, FilesOfTheSameContentsServeByTheFirstPath) {
+  MakeFile("samples/b/" + kMd5, "alpha");
+  MakeFile("samples/a/" + kSha256 + ".exe", "alpha");
+  const TSampleIndex index(real_, "T:\\samples");
+  const TSampleLookup lookup = index.Find({.sha256 = kSha256, .md5 = kMd5});
+  EXPECT_EQ(lookup.file, "T:\\samples\\a\\" + kSha256 + ".exe");
+  EXPECT_TRUE(lookup.conflicting.empty());
+}
+
+TEST_F(SampleIndexTest, HashedContentsFindFilesOfAnyName) {
+  MakeFile("samples/x/renamed.bin", "alpha");
+  const std::string other_sha1(40, 'a');
+  MakeFile("samples/" + other_sha1, "not what its name says");
+  std::vector<std::pair<std::size_t, std::size_t>> progress;
+  const THashingProgress hashing = [&](std::size_t done, std::size_t total) {
+    progress.emplace_back(done, total);
+  };
+  const TSampleIndex index(real_, "T:\\samples", /*hash_contents=*/true, hashing);
+  EXPECT_EQ(index.Find({.md5 = kMd5}).file, "T:\\samples\\x\\renamed.bin");
+  EXPECT_EQ(index.Find({.sha256 = kSha256}).file, "T:\\samples\\x\\renamed.bin");
+  // The name still answers, and so do the contents it holds.
+  EXPECT_EQ(index.Find({.sha1 = other_sha1}).file, "T:\\samples\\" + other_sha1);
+  EXPECT_EQ(progress, (std::vector<std::pair<std::size_t, std::size_t>>{{0, 2}, {1, 2}, {2, 2}}));
 }
 
 #ifndef _WIN32
@@ -221,8 +266,8 @@ TEST_F(SampleIndexTest, ALinkToTheSameFileIsNoSecondFile) {
   MakeFile("elsewhere/" + kSha1, "beyond a linked folder");
   std::filesystem::create_directory_symlink(Host("elsewhere"), Host("samples/linked"));
   const TSampleIndex index(real_, "T:\\samples");
-  EXPECT_TRUE(index.Find({.sha256 = kSha256, .md5 = kMd5}).has_value());
-  EXPECT_FALSE(index.Find({.sha1 = kSha1}).has_value());
+  EXPECT_TRUE(index.Find({.sha256 = kSha256, .md5 = kMd5}).file.has_value());
+  EXPECT_FALSE(index.Find({.sha1 = kSha1}).file.has_value());
 }
 #endif
 
