@@ -157,8 +157,8 @@ void TSortingRun::StoreFile(std::size_t i, const std::string& path, const std::s
     CopyFailed(i, path, target);
     if (!placed.mismatched_digest.empty()) {
       const std::string_view expected = records_.ExpectedDigest(i);
-      AppendFailure("Contents of \"" + path + "\" have " + std::string(DigestName(expected)) +
-                    " " + placed.mismatched_digest + ", not " + std::string(expected) +
+      AppendFailure("Contents of \"" + path + "\" have " + std::string(DigestName(expected)) + " " +
+                    placed.mismatched_digest + ", not " + std::string(expected) +
                     " as the report gives.");
     }
     return;

@@ -177,9 +177,10 @@ TEST_F(SortlxListedTest, VerifiedHashesKeepACorruptCopyOutOfTheTree) {
                                                        "\" -> \"" + OnDriveZ("out") + "\\upatre\\" +
                                                        kBeta.md5 + "\"."))
       << verified.out;
-  EXPECT_TRUE(Has(LinesFromAnalysis(verified.out),
-                  "Contents of \"" + original + "\" have MD5 " + "6291367c935f13caf62eebaf66e88894" +
-                      ", not " + kBeta.md5 + " as the report gives."))
+  EXPECT_TRUE(Has(LinesFromAnalysis(verified.out), "Contents of \"" + original + "\" have MD5 " +
+                                                       "6291367c935f13caf62eebaf66e88894" +
+                                                       ", not " + kBeta.md5 +
+                                                       " as the report gives."))
       << verified.out;
   EXPECT_EQ(Sorted("zbot/" + kAlpha.sha256 + ".exe"), "alpha");
   EXPECT_TRUE(std::filesystem::is_empty(temp_ / "out/upatre"));
