@@ -2,6 +2,7 @@
 #include <optional>
 #include <utility>
 
+#include "engine/reports/sample_hashes.h"
 #include "engine/sorting_run.h"
 #include "engine/temporary_names.h"
 #include "filesys/ascii_case.h"
