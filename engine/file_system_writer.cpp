@@ -85,9 +85,13 @@ TPlaceResult TFileSystemWriter::Copy(const TPlacing& placing, const TCopyControl
   const TCopyOutcome copy = file_system_.CopyContents(placing.source, created.handle, observed);
   bool placed = copy.code == result::kSuccess && !copy.stopped;
   std::string mismatched_digest;
-  if (placed && checked && checked->HexDigest() != placing.expected_digest) {
-    mismatched_digest = checked->HexDigest();
-    placed = false;
+  if (placed && checked) {
+    // A digest is final once told, so it is asked for once.
+    std::string contents_digest = checked->HexDigest();
+    if (contents_digest != placing.expected_digest) {
+      mismatched_digest = std::move(contents_digest);
+      placed = false;
+    }
   }
   if (placed && placing.keep_time &&
       file_system_.CopyModificationTime(placing.source, created.handle) != result::kSuccess) {

@@ -148,6 +148,7 @@ TEST(UsageText, ListsEveryOption) {
                              "--format NAME",
                              "--engine NAME",
                              "--samples DIR",
+                             "--hash-samples",
                              "--verify-hashes",
                              "--skip-singletons",
                              "--family-names",
@@ -157,10 +158,10 @@ TEST(UsageText, ListsEveryOption) {
                              "-V, --version"}) {
     // The option begins a line; its text follows on the same line or below.
     const std::string text = UsageText();
-    const std::size_t at = text.find(std::string("\n  ") + option);
-    ASSERT_NE(at, std::string::npos) << option;
-    const std::size_t after = at + 3 + std::string(option).size();
-    EXPECT_TRUE(text[after] == ' ' || text[after] == '\n') << option;
+    const std::string start = std::string("\n  ") + option;
+    EXPECT_TRUE(text.find(start + " ") != std::string::npos ||
+                text.find(start + "\n") != std::string::npos)
+        << option;
   }
 }
 

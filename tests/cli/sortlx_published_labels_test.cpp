@@ -117,7 +117,7 @@ TEST_F(SortlxListedTest, TagsWithoutCategoriesAbortRatherThanGuess) {
 
   EXPECT_EQ(run.exit_code, 2) << run.err;
   EXPECT_TRUE(
-      run.err.starts_with("Line 1 of the report gives tags without their categories "
+      run.err.starts_with("sortlx: Line 1 of the report gives tags without their categories "
                           "(FAM:, UNK:), so no family can be chosen.\n"))
       << run.err;
   EXPECT_FALSE(std::filesystem::exists(temp_ / "out/S"));
