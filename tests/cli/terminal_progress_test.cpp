@@ -78,8 +78,10 @@ TEST(TerminalProgress, CopyingShowsBytesRateAndTimeLeftAsFarAsTheWidthAllows) {
   for (const auto& [columns, line] : cases) {
     SCOPED_TRACE(columns);
     std::ostringstream out;
+    // clang 14 cannot capture a structured binding in a lambda.
+    const int width = columns;
     TTerminalProgress bar(
-        out, [&] { return now; }, [&] { return columns; }, NeverResized);
+        out, [&] { return now; }, [width] { return width; }, NeverResized);
     bar.CountBytesWith([&] { return bytes; });
     bar.BeginPhase(TRunPhase::CopyingFiles);
     bar.SetMaxValue(100);
