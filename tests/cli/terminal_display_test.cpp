@@ -112,21 +112,24 @@ TEST_F(TerminalDisplayTest, TheProgressLineFitsThePaneAndLeavesNoRowBehindAResiz
     EXPECT_TRUE(WaitFor(redrawn, pipe, true)) << ::testing::PrintToString(Rows());
 
     // The run ends with its summary alone where the progress line stood.
-    const auto ended = [](const std::vector<std::string>& rows) {
-      return !rows.empty() && rows.back().starts_with("Pane is dead");
+    const auto ended = [&](const std::vector<std::string>&) {
+      return Tmux("display-message -p -t run '#{pane_dead}'").starts_with("1");
     };
     EXPECT_TRUE(WaitFor(ended, pipe, true)) << ::testing::PrintToString(Rows());
-    const auto rows = Rows();
-    ASSERT_GE(rows.size(), 5u) << ::testing::PrintToString(rows);
+    std::vector<std::string> rows;
+    for (const std::string& row : Rows()) {
+      if (!row.starts_with("Pane is dead")) rows.push_back(row);
+    }
+    ASSERT_GE(rows.size(), 4u) << ::testing::PrintToString(rows);
     EXPECT_TRUE(std::equal(above.begin(), above.end(), rows.begin()))
         << ::testing::PrintToString(rows);
     std::string summary;
-    for (std::size_t i = 3; i + 1 < rows.size(); ++i) summary += rows[i];
+    for (std::size_t i = 3; i < rows.size(); ++i) summary += rows[i];
     EXPECT_TRUE(summary.starts_with("sortlx: " + std::to_string(kSamples) +
                                     " placed, 0 identical, 0 missing, 0 failed in "))
         << ::testing::PrintToString(rows);
     // Wrapped at the pane's width, but nothing else.
-    EXPECT_EQ(rows.size(), 4 + (summary.size() - 1) / c.resized + 1)
+    EXPECT_EQ(rows.size(), 3 + (summary.size() - 1) / c.resized + 1)
         << ::testing::PrintToString(rows);
     close(pipe);
     Tmux("kill-session -t run");
