@@ -29,7 +29,7 @@ fish_completes() {
   fish --no-config -c "source $(printf %q "$fish_completion"); complete -C'$1'" | cut -f1
 }
 
-# The options of zsh's _arguments specifications: each line's text before
+# The options zsh's _arguments lines name: each line's text before
 # its description in brackets.
 zsh_options() { grep -v '^#' "$zsh_completion" | sed 's/\[.*//' | long_options; }
 
