@@ -77,7 +77,7 @@ fs::path VirusDirectory(const std::string& virus) {
   TInfectionTable table;
   table.Add("", virus);
   TSilentProgress progress;
-  MakeDirectoryNames(table, progress);
+  MakeDirectoryNames(table, TScannerKind::skAvp32, progress);
   const std::string name = table.Name(1);
   return fs::path(name.substr(0, 1)) / name;
 }

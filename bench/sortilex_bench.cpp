@@ -65,7 +65,7 @@ std::string DirectoryName(const std::string& virus) {
   TInfectionTable table;
   table.Add("", virus);
   TSilentProgress progress;
-  MakeDirectoryNames(table, progress);
+  MakeDirectoryNames(table, TScannerKind::skAvp32, progress);
   return table.Name(1);
 }
 
@@ -168,7 +168,7 @@ TMeasure LoadExtractNames(const fs::path& report, double report_bytes, std::size
                {report_lines, no_documents, {}, file_system, path, std::nullopt, no_progress},
                table);
     TSilentProgress progress;
-    MakeDirectoryNames(table, progress);
+    MakeDirectoryNames(table, recognition.kind, progress);
   });
   if (table.Count() < lines / 4) {
     std::cerr << "the large report gave only " << table.Count() << " records\n";

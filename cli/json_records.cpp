@@ -48,6 +48,7 @@ std::string RecordJsonLine(const TRecordOutcome& outcome, const TRecordHostPaths
       {"line", outcome.line},
       {"source", std::string(outcome.source)},
       {"source_host", host.source},
+      {"namespace", outcome.form == TPathForm::Host ? "host" : "windows"},
       {"virus", std::string(outcome.virus)},
       {"directory", outcome.directory},
       {"directory_host", host.directory},
@@ -56,6 +57,7 @@ std::string RecordJsonLine(const TRecordOutcome& outcome, const TRecordHostPaths
       {"placement", PlacementText(outcome.placement, outcome.planned)},
       {"original", OriginalText(outcome.original, outcome.planned)},
   };
+  if (!outcome.stored_name.empty()) record["stored_name"] = outcome.stored_name;
   if (!outcome.sha256.empty()) record["sha256"] = outcome.sha256;
   if (!error.empty()) record["error"] = error;
   if (!IsUtf8(outcome.source)) record["source_hex"] = LowerHex(outcome.source);

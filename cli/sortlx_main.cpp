@@ -82,12 +82,12 @@ class TConsoleObserver : public TRunObserver {
         outcome.placement == TPlacement::Copied || outcome.placement == TPlacement::KeptDuplicate;
     if (shown_.verbose && placed) {
       if (bar_) bar_->Clear();
-      std::cerr << "'" << Host(outcome.source_path) << "' -> '" << Host(outcome.target) << "'\n"
+      std::cerr << "'" << SourceHost(outcome) << "' -> '" << Host(outcome.target) << "'\n"
                 << std::flush;
     }
     if (!shown_.json) return;
     if (bar_ && StandardOutputIsTerminal()) bar_->Clear();
-    const TRecordHostPaths host{.source = Host(outcome.source_path),
+    const TRecordHostPaths host{.source = SourceHost(outcome),
                                 .directory = Host(outcome.directory),
                                 .target = Host(outcome.target)};
     std::cout << RecordJsonLine(outcome, host, Failed(outcome) ? Reason(outcome) : "") << '\n'
@@ -99,6 +99,10 @@ class TConsoleObserver : public TRunObserver {
   std::string Host(const std::string& windows_path) {
     if (windows_path.empty()) return "";
     return file_system_.ToHostPath(windows_path).value_or("");
+  }
+  // A host path is the file's path on this system already.
+  std::string SourceHost(const TRecordOutcome& outcome) {
+    return outcome.form == TPathForm::Host ? outcome.source_path : Host(outcome.source_path);
   }
   static bool Failed(const TRecordOutcome& outcome) {
     return outcome.placement == TPlacement::Missing || outcome.placement == TPlacement::CopyError ||

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
+#include "engine/portable_names.h"
 #include "engine/progress_value.h"
 
 namespace sortilex {
@@ -21,13 +22,23 @@ bool OnlyDotsAndBlanks(const std::string& name) {
 
 }  // namespace
 
-void MakeDirectoryNames(TInfectionTable& table, TProgressSink& progress) {
+bool NamesPortably(TScannerKind kind) {
+  // The Windows scanners' reports keep the names Windows gave their files.
+  return FormatOf(kind).paths != TPathReading::WindowsAsWritten;
+}
+
+void MakeDirectoryNames(TInfectionTable& table, TScannerKind kind, TProgressSink& progress) {
+  const bool portable = NamesPortably(kind);
   progress.BeginPhase(TRunPhase::NamingDirectories);
   progress.SetProgress(0);
   progress.SetMaxValue(ProgressValue(table.Count()));
   for (std::size_t n = 1; n <= table.Count(); ++n) {
     progress.SetProgress(ProgressValue(n));
     std::string& name = table.Name(n);
+    if (portable) {
+      name = PortableDirectoryName(name);
+      continue;
+    }
     std::replace_if(
         name.begin(), name.end(),
         [](char c) { return kReplaced.find(c) != std::string_view::npos; }, '-');

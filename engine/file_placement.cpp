@@ -30,9 +30,12 @@ constexpr std::uint32_t kDuplicateBound = 999999;
 // How often a taken duplicate name is drawn anew before the copy gives up.
 constexpr int kDuplicateDraws = 100;
 
-// The file's own name: after the last "\" or "/", else after a drive's
-// colon, else the whole path.
-std::string BaseName(const std::string& path) {
+// The file's own name: in a Windows path after the last "\" or "/", else
+// after a drive's colon, else the whole path; in a host path after the last
+// "/".
+std::string BaseName(const TFilePath& original) {
+  const std::string& path = original.text;
+  if (original.form == TPathForm::Host) return path.substr(path.find_last_of('/') + 1);
   const std::size_t separator = path.find_last_of("\\/");
   if (separator != std::string::npos) return path.substr(separator + 1);
   if (path.size() >= 2 && path[1] == ':') return path.substr(2);
@@ -51,6 +54,7 @@ void TSortingRun::PlaceFiles() {
   BeginPhase(TRunPhase::CopyingFiles, records_.Count());
   platform_.random.SeedFromTimeOfDay();
   spared_.assign(records_.Count(), false);
+  stamps_.assign(records_.Count(), std::nullopt);
   results_.assign(records_.Count(), {});
   if (switches_.MoveFiles && switches_.IoProfile == TIoProfile::Fast) FindRenamableOriginals();
   for (std::size_t i = 1; i <= records_.Count() && !StopSeen(); ++i) {
@@ -71,12 +75,15 @@ void TSortingRun::PlaceFile(std::size_t i) {
     NoteOutcome(i, TPlacement::Missing, "");
     return;
   }
-  const std::string path(records_.Path(i));
-  const std::string base = BaseName(path);
+  const TFilePath original = Original(i);
+  const std::string& path = original.text;
+  const std::string base = BaseName(original);
+  const std::string stored = StoredName(i, base);
+  if (stored != base) results_[i - 1].stored_name = stored;
   const std::string directory = TargetDirectory(i);
-  const std::string target = directory + "\\" + base;
+  const std::string target = directory + "\\" + stored;
 
-  const bool exists = fs.FileExists(path);
+  const bool exists = FileExists(fs, original);
   if (!exists || !UsableBaseName(base)) {
     AppendFailure("File \"" + path + "\" doesn`t exists on disk.");
     NoteOutcome(i, TPlacement::Missing, "");
@@ -85,6 +92,9 @@ void TSortingRun::PlaceFile(std::size_t i) {
     return;
   }
   SetProgress(i);
+  // Taken before the file is compared or opened: whatever is copied, a move
+  // later deletes only this file, and only as it is now.
+  stamps_[i - 1] = Stamp(fs, original);
   if (records_.Name(i).empty() || NamesNoDirectory(records_.Name(i))) {
     // No virus directory of its own: the file is not stored at all.
     CopyFailed(i, path, target);
@@ -99,46 +109,47 @@ void TSortingRun::PlaceFile(std::size_t i) {
   };
   // An identical copy stays, unless the file in the tree is the original.
   const auto is_original = [&](const std::string& standing) {
-    const auto original = fs.Identity(path);
-    return original.has_value() && original == fs.Identity(standing);
+    const auto identity = Identity(fs, original);
+    return identity.has_value() && identity == fs.Identity(standing);
   };
   if (switches_.SkipIdentical) {
-    if (const std::optional<std::string> identical = IdenticalInTree(path, directory)) {
+    if (const std::optional<std::string> identical = IdenticalInTree(i, directory)) {
       dropped(*identical, is_original(*identical));
       return;
     }
   }
-  const std::optional<std::string> standing = writer_->FileAt(target);
+  const std::optional<TFilePath> standing = writer_->FileAt(target);
   if (!standing) {
-    StoreFile(i, path, directory, target, TPlacement::Copied);
+    StoreFile(i, original, directory, target, TPlacement::Copied);
     return;
   }
   // The file in the tree may be the original itself: deleting it would lose
   // the sample. A planned file would be a copy, never the original.
-  const bool itself = *standing == target && is_original(target);
+  const bool itself = *standing == TFilePath{target} && is_original(target);
   // Only the same contents make a duplicate that can go; another sample that
   // merely has the same name is kept under a drawn name.
-  if (!switches_.KeepDuplicates && (itself || SameContents(fs, path, *standing))) {
+  if (!switches_.KeepDuplicates && (itself || SameAsOriginal(i, *standing))) {
     dropped(target, itself);
     return;
   }
   ++counters_.Duplicates;
-  StoreFile(i, path, directory, DuplicateTarget(directory, base), TPlacement::KeptDuplicate);
+  StoreFile(i, original, directory, DuplicateTarget(directory, stored), TPlacement::KeptDuplicate);
 }
 
-void TSortingRun::StoreFile(std::size_t i, const std::string& path, const std::string& directory,
+void TSortingRun::StoreFile(std::size_t i, const TFilePath& original, const std::string& directory,
                             const std::string& target, TPlacement placement) {
   TFileSystem& fs = platform_.file_system;
   std::uint64_t size = 0;
-  const TOpenResult source = writer_->OpenOriginal(path);
+  const TOpenResult source = writer_->OpenOriginal(original);
   const bool opened = source.code == result::kSuccess;
+  if (opened) CheckOpenedOriginal(i, source.handle);
   const bool readable = opened && fs.Size(source.handle, size) == result::kSuccess;
   TPlaceResult placed;
   if (!readable) {
     if (opened) fs.Close(source.handle);
   } else {
     const TPlacing placing{source.handle,
-                           path,
+                           original,
                            directory,
                            target,
                            records_.ExpectedDigest(i),
@@ -155,12 +166,12 @@ void TSortingRun::StoreFile(std::size_t i, const std::string& path, const std::s
     return;
   }
   if (placed.outcome == TPlaceOutcome::Failed) {
-    CopyFailed(i, path, target);
+    CopyFailed(i, original.text, target);
     if (!placed.mismatched_digest.empty()) {
       const std::string_view expected = records_.ExpectedDigest(i);
-      AppendFailure("Contents of \"" + path + "\" have " + std::string(DigestName(expected)) + " " +
-                    placed.mismatched_digest + ", not " + std::string(expected) +
-                    " as the report gives.");
+      AppendFailure("Contents of \"" + original.text + "\" have " +
+                    std::string(DigestName(expected)) + " " + placed.mismatched_digest + ", not " +
+                    std::string(expected) + " as the report gives.");
     }
     return;
   }
@@ -211,9 +222,23 @@ void TSortingRun::FindRenamableOriginals() {
   for (std::size_t i = 1; i <= records_.Count(); ++i) {
     // A sample no file answered to names none.
     if (NamesNoFile(records_.Path(i)) || records_.Missing(i)) continue;
-    originals[i - 1] = fs.Identity(std::string(records_.Path(i)));
+    originals[i - 1] = Identity(fs, Original(i));
     if (originals[i - 1]) ++records_per_file[{originals[i - 1]->volume, originals[i - 1]->index}];
   }
+  // A link renamed into the tree would leave the sample's contents outside
+  // it, where they may go: its target is copied, as in any other move.
+  const auto is_link = [&](std::size_t i) {
+    const std::optional<TFileStamp> stamp = Stamp(fs, Original(i));
+    return !stamp || stamp->link;
+  };
+  // An original in the tree stays where it is. A host path that has no
+  // Windows form can't be told apart from one in the tree, so it stays too.
+  const auto outside_tree = [&](std::size_t i) {
+    const TFilePath original = Original(i);
+    const std::optional<std::string> windows_path =
+        original.form == TPathForm::Host ? fs.ToWindowsPath(original.text) : original.text;
+    return windows_path && !StartsWithIgnoringCase(*windows_path, dest_);
+  };
   renamable_.assign(records_.Count(), false);
   renamed_.assign(records_.Count(), false);
   for (std::size_t i = 0; i < originals.size(); ++i) {
@@ -225,7 +250,7 @@ void TSortingRun::FindRenamableOriginals() {
     renamable_[i] = records_.ExpectedDigest(i + 1).empty() && destination && originals[i] &&
                     originals[i]->volume == destination->volume &&
                     records_per_file[{originals[i]->volume, originals[i]->index}] == 1 &&
-                    !StartsWithIgnoringCase(records_.Path(i + 1), dest_);
+                    outside_tree(i + 1) && !is_link(i + 1);
   }
 }
 
@@ -244,11 +269,12 @@ TCopyControl TSortingRun::CopyControl() {
   return control;
 }
 
-std::optional<std::string> TSortingRun::IdenticalInTree(const std::string& path,
+std::optional<std::string> TSortingRun::IdenticalInTree(std::size_t i,
                                                         const std::string& directory) {
   TFileSystem& fs = platform_.file_system;
-  const TOpenResult source = fs.Open(path, kReadExisting);
+  const TOpenResult source = Open(fs, Original(i), kReadExisting);
   if (source.code != result::kSuccess) return std::nullopt;
+  CheckOpenedOriginal(i, source.handle);
   std::uint64_t size = 0;
   std::optional<std::string> identical;
   if (fs.Size(source.handle, size) == result::kSuccess) {
@@ -257,6 +283,29 @@ std::optional<std::string> TSortingRun::IdenticalInTree(const std::string& path,
   }
   fs.Close(source.handle);
   return identical;
+}
+
+bool TSortingRun::SameAsOriginal(std::size_t i, const TFilePath& standing) {
+  TFileSystem& fs = platform_.file_system;
+  const TOpenResult source = Open(fs, Original(i), kReadExisting);
+  if (source.code != result::kSuccess) return false;
+  CheckOpenedOriginal(i, source.handle);
+  const TOpenResult other = Open(fs, standing, kReadExisting);
+  const bool same =
+      other.code == result::kSuccess && SameOpenContents(fs, source.handle, other.handle);
+  if (other.code == result::kSuccess) fs.Close(other.handle);
+  fs.Close(source.handle);
+  return same;
+}
+
+void TSortingRun::CheckOpenedOriginal(std::size_t i, TFileHandle opened) {
+  std::optional<TFileStamp>& stamp = stamps_[i - 1];
+  if (!stamp) return;
+  TFileSystem& fs = platform_.file_system;
+  const std::optional<TFileIdentity> held = fs.OpenFileIdentity(opened);
+  const bool stamped =
+      held && (stamp->link ? held == Identity(fs, Original(i)) : *held == stamp->identity);
+  if (!stamped) stamp.reset();
 }
 
 }  // namespace sortilex

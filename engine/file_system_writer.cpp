@@ -52,9 +52,9 @@ TDirectoryFailures TFileSystemWriter::MakeVirusDirectory(const std::string& dest
   return failed;
 }
 
-TOpenResult TFileSystemWriter::OpenOriginal(const std::string& path) {
-  file_system_.ClearAttributes(path);
-  return file_system_.Open(path, kOriginalMode);
+TOpenResult TFileSystemWriter::OpenOriginal(const TFilePath& original) {
+  ClearAttributes(file_system_, original);
+  return Open(file_system_, original, kOriginalMode);
 }
 
 TPlaceResult TFileSystemWriter::Copy(const TPlacing& placing, const TCopyControl& control) {
@@ -125,22 +125,28 @@ TPlaceResult TFileSystemWriter::Rename(const TPlacing& placing, const TCopyContr
     read_through = seen.code == result::kSuccess;
   }
   // Closed first: a file open without delete sharing can't be renamed on Windows.
+  const std::optional<TFileIdentity> held = file_system_.OpenFileIdentity(placing.source);
   const bool closed = file_system_.Close(placing.source) == result::kSuccess;
   if (read_through && closed &&
-      file_system_.RenameNoReplace(placing.path, placing.target) == result::kSuccess) {
+      RenameNoReplace(file_system_, placing.original, placing.target) == result::kSuccess) {
     return {TPlaceOutcome::Renamed, digest ? digest->HexDigest() : ""};
   }
   // Where the rename fails, the copy is made as in any other move; the
   // rename closed the original, so it is opened anew.
-  const TOpenResult again = file_system_.Open(placing.path, kOriginalMode);
+  const TOpenResult again = Open(file_system_, placing.original, kOriginalMode);
   if (again.code != result::kSuccess) return {};
+  // Another file under the name by now is not the one to place.
+  if (!held || file_system_.OpenFileIdentity(again.handle) != held) {
+    file_system_.Close(again.handle);
+    return {};
+  }
   TPlacing copied = placing;
   copied.source = again.handle;
   return Copy(copied, control);
 }
 
-std::optional<std::string> TFileSystemWriter::FileAt(const std::string& target) {
-  if (file_system_.FileExists(target)) return target;
+std::optional<TFilePath> TFileSystemWriter::FileAt(const std::string& target) {
+  if (file_system_.FileExists(target)) return TFilePath{target};
   return std::nullopt;
 }
 
@@ -152,8 +158,8 @@ bool TFileSystemWriter::Flush(const std::string& dest) {
   return file_system_.FlushFileSystem(dest) == result::kSuccess;
 }
 
-bool TFileSystemWriter::RemoveOriginal(const std::string& path) {
-  return file_system_.Remove(path) == result::kSuccess;
+bool TFileSystemWriter::RemoveOriginal(const TFilePath& original, const TFileStamp& stamp) {
+  return RemoveStamped(file_system_, original, stamp) == result::kSuccess;
 }
 
 }  // namespace sortilex

@@ -17,17 +17,17 @@ class TFileSystemWriter : public TTreeWriter {
                                         const std::optional<std::string>& letter,
                                         const std::string& name) override;
   // Writable first, then opened for reading and writing.
-  TOpenResult OpenOriginal(const std::string& path) override;
+  TOpenResult OpenOriginal(const TFilePath& original) override;
   // Copies under a temporary name in the virus directory, closes both files,
   // then gives the copy its name.
   TPlaceResult Copy(const TPlacing& placing, const TCopyControl& control) override;
   // A rename where a move by copy-then-delete would end alike; the digest, when
   // asked for, taken from the bytes read once, as a copy's would be.
   TPlaceResult Rename(const TPlacing& placing, const TCopyControl& control) override;
-  std::optional<std::string> FileAt(const std::string& target) override;
+  std::optional<TFilePath> FileAt(const std::string& target) override;
   bool Taken(const std::string& target) override;
   bool Flush(const std::string& dest) override;
-  bool RemoveOriginal(const std::string& path) override;
+  bool RemoveOriginal(const TFilePath& original, const TFileStamp& stamp) override;
 
  private:
   TFileSystem& file_system_;

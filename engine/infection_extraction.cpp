@@ -35,7 +35,7 @@ bool TSortingRun::ExtractInfections() {
     Append(note.text);
     if (note_observer_ != nullptr) note_observer_->Noted(note);
   }
-  MakeDirectoryNames(records_, progress_);
+  MakeDirectoryNames(records_, kind_, progress_);
   return true;
 }
 

@@ -28,9 +28,11 @@ void TSortingRun::RemoveOriginals() {
     }
     const std::string_view path = records_.Path(i);
     // A path too long to name a file, or a sample no file answered to,
-    // names none to delete either.
-    if (flush_failed_ || NamesNoFile(path) || records_.Missing(i) ||
-        !writer_->RemoveOriginal(std::string(path))) {
+    // names none to delete either. Only the very file copied or compared
+    // goes: one no longer that file is kept, as is one that was neither.
+    const std::optional<TFileStamp>& stamp = stamps_[i - 1];
+    if (flush_failed_ || NamesNoFile(path) || records_.Missing(i) || !stamp ||
+        !writer_->RemoveOriginal(Original(i), *stamp)) {
       AppendFailure("Error deleting file \"" + ShownPath(path) + "\".");
       SettleRecord(i, TOriginalFate::DeleteError);
     } else {
@@ -50,9 +52,11 @@ void TSortingRun::SettleRecord(std::size_t i, TOriginalFate original) {
                             .report_file = written.file,
                             .source = written.path,
                             .source_path = std::string(records_.Path(i)),
+                            .form = records_.Form(i),
                             .virus = written.name,
                             .directory = has_directory ? TargetDirectory(i) : "",
                             .target = result.target,
+                            .stored_name = result.stored_name,
                             .placement = result.placement,
                             .original = original,
                             .planned = writer_->Plans(),

@@ -44,8 +44,8 @@ TDirectoryFailures TPlannedTree::MakeVirusDirectory(const std::string& /*dest*/,
   return {.name_not_made = impossible(name) || (letter && impossible(*letter))};
 }
 
-TOpenResult TPlannedTree::OpenOriginal(const std::string& path) {
-  return file_system_.Open(path, kReadExisting);
+TOpenResult TPlannedTree::OpenOriginal(const TFilePath& original) {
+  return Open(file_system_, original, kReadExisting);
 }
 
 TPlaceResult TPlannedTree::Copy(const TPlacing& placing, const TCopyControl& /*control*/) {
@@ -58,7 +58,7 @@ TPlaceResult TPlannedTree::Copy(const TPlacing& placing, const TCopyControl& /*c
   }
   if (file_system_.Close(placing.source) != result::kSuccess) readable = false;
   if (!readable) return {};
-  placed_[Key(placing.target)] = placing.path;
+  placed_[Key(placing.target)] = placing.original;
   return planned;
 }
 
@@ -66,9 +66,9 @@ TPlaceResult TPlannedTree::Rename(const TPlacing& placing, const TCopyControl& c
   return Copy(placing, control);
 }
 
-std::optional<std::string> TPlannedTree::FileAt(const std::string& target) {
+std::optional<TFilePath> TPlannedTree::FileAt(const std::string& target) {
   if (const auto found = placed_.find(Key(target)); found != placed_.end()) return found->second;
-  if (file_system_.FileExists(target)) return target;
+  if (file_system_.FileExists(target)) return TFilePath{target};
   return std::nullopt;
 }
 
@@ -78,8 +78,10 @@ bool TPlannedTree::Taken(const std::string& target) {
 
 bool TPlannedTree::Flush(const std::string& /*dest*/) { return true; }
 
-bool TPlannedTree::RemoveOriginal(const std::string& path) {
-  return file_system_.FileExists(path) && deleted_.insert(Key(path)).second;
+bool TPlannedTree::RemoveOriginal(const TFilePath& original, const TFileStamp& stamp) {
+  const bool host = original.form == TPathForm::Host;
+  return Stamp(file_system_, original) == stamp && FileExists(file_system_, original) &&
+         deleted_.emplace(original.form, host ? original.text : Key(original.text)).second;
 }
 
 }  // namespace sortilex

@@ -1,9 +1,10 @@
 #pragma once
 
+#include <set>
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
+#include <utility>
 
 #include "engine/tree_writer.h"
 
@@ -28,16 +29,16 @@ class TPlannedTree : public TTreeWriter {
                                         const std::optional<std::string>& letter,
                                         const std::string& name) override;
   // Only for reading.
-  TOpenResult OpenOriginal(const std::string& path) override;
+  TOpenResult OpenOriginal(const TFilePath& original) override;
   // Reads the source only when its digest is asked for.
   TPlaceResult Copy(const TPlacing& placing, const TCopyControl& control) override;
   // Renames nothing: plans a copy, whose original is deleted as any other.
   TPlaceResult Rename(const TPlacing& placing, const TCopyControl& control) override;
-  std::optional<std::string> FileAt(const std::string& target) override;
+  std::optional<TFilePath> FileAt(const std::string& target) override;
   bool Taken(const std::string& target) override;
   bool Flush(const std::string& dest) override;
   // Only a file can be deleted, and only once.
-  bool RemoveOriginal(const std::string& path) override;
+  bool RemoveOriginal(const TFilePath& original, const TFileStamp& stamp) override;
 
  private:
   static std::string Key(std::string_view path);
@@ -46,8 +47,10 @@ class TPlannedTree : public TTreeWriter {
   bool FolderCanBeEntered(const std::string& path);
 
   TFileSystem& file_system_;
-  std::unordered_map<std::string, std::string> placed_;
-  std::unordered_set<std::string> deleted_;
+  std::unordered_map<std::string, TFilePath> placed_;
+  // The originals planned to be deleted: a Windows path by its key, a host
+  // path as it is.
+  std::set<std::pair<TPathForm, std::string>> deleted_;
 };
 
 }  // namespace sortilex

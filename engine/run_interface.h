@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "filesys/file_system.h"
+
 namespace sortilex {
 
 // What a front end hands a run and gets back from it: the switches, the
@@ -99,10 +101,14 @@ struct TRecordOutcome {
   std::size_t line = 0;          // in the report's file, from 1
   std::string_view report_file;  // a report folder's file it is from; empty for a report file
   std::string_view source;       // the path as the report wrote it (a hash names a sample)
-  std::string source_path;       // the path the run read, Windows form
-  std::string_view virus;        // the virus name as the report wrote it
-  std::string directory;         // the virus directory
-  std::string target;            // where the file went; empty when nowhere
+  std::string source_path;       // the path the run read
+  TPathForm form = TPathForm::Windows;  // how it was read
+  std::string_view virus;               // the virus name as the report wrote it
+  std::string directory;                // the virus directory
+  std::string target;                   // where the file went; empty when nowhere
+  // The name the file is stored under, where it differs from the name the
+  // report wrote.
+  std::string stored_name;
   TPlacement placement = TPlacement::Missing;
   TOriginalFate original = TOriginalFate::Kept;
   bool planned = false;  // a dry run's plan

@@ -3,6 +3,7 @@
 #include "engine/file_system_writer.h"
 #include "engine/letter_directory.h"
 #include "engine/planned_tree.h"
+#include "engine/portable_names.h"
 #include "engine/progress_value.h"
 
 namespace sortilex {
@@ -137,8 +138,18 @@ std::string TSortingRun::TargetDirectory(std::size_t record) const {
   return dest_ + Letter(record) + "\\" + name;
 }
 
+TFilePath TSortingRun::Original(std::size_t record) const {
+  return {std::string(records_.Path(record)), records_.Form(record)};
+}
+
+std::string TSortingRun::StoredName(std::size_t record, const std::string& base) const {
+  return records_.Form(record) == TPathForm::Host ? PortableFileName(base) : base;
+}
+
 std::string TSortingRun::Letter(std::size_t record) const {
-  return std::string(LetterOf(records_.Name(record), platform_.file_system.NamesAreUtf8()));
+  const std::string& name = records_.Name(record);
+  const std::string_view letter = LetterOf(name, platform_.file_system.NamesAreUtf8());
+  return std::string(NamesPortably(kind_) ? PortableLetter(name, letter) : letter);
 }
 
 }  // namespace sortilex

@@ -92,7 +92,7 @@ class TSortingRun {
   void PlaceFile(std::size_t record);
   // Places the record's original at `target` in its virus directory
   // `directory`, as a copy or as a kept duplicate.
-  void StoreFile(std::size_t record, const std::string& path, const std::string& directory,
+  void StoreFile(std::size_t record, const TFilePath& original, const std::string& directory,
                  const std::string& target, TPlacement placement);
   // What became of the record's file is known.
   void NoteOutcome(std::size_t record, TPlacement placement, std::string target);
@@ -101,8 +101,15 @@ class TSortingRun {
   // A drawn name in `directory` for a file of the name `base` kept beside
   // another of that name; writes the line that tells so.
   std::string DuplicateTarget(const std::string& directory, const std::string& base);
-  // A file in `directory` with the same contents as the source `path`.
-  std::optional<std::string> IdenticalInTree(const std::string& path, const std::string& directory);
+  // A file in `directory` with the same contents as the record's original.
+  std::optional<std::string> IdenticalInTree(std::size_t record, const std::string& directory);
+  // Whether the record's original, opened and checked against its stamp,
+  // has the contents of `standing`.
+  bool SameAsOriginal(std::size_t record, const TFilePath& standing);
+  // The record's original was opened as `opened`: unless that is the file
+  // stamped (for a link, the file it leads to), a move deletes nothing for
+  // the record, since what was read may not be what the name holds.
+  void CheckOpenedOriginal(std::size_t record, TFileHandle opened);
   // Marks the records whose original a move may rename into the tree: on the
   // destination's file system, and named by no other record.
   void FindRenamableOriginals();
@@ -128,6 +135,11 @@ class TSortingRun {
   // Tells the progress indicator that `phase` begins with `max_value` steps.
   void BeginPhase(TRunPhase phase, std::size_t max_value);
   void SetProgress(std::size_t value);
+  // The record's original: its path and how that is read.
+  TFilePath Original(std::size_t record) const;
+  // The name under which the record's file is stored: a host path's own name
+  // made portable, a Windows path's as it is.
+  std::string StoredName(std::size_t record, const std::string& base) const;
   // {dest}{letter}\{name} or {dest}{name}: where a record's file goes.
   std::string TargetDirectory(std::size_t record) const;
   // The record's letter directory, as the file system's names count characters.
@@ -158,6 +170,9 @@ class TSortingRun {
   // Per record: its original must stay, since deleting it would lose the
   // sample (its copy failed, or the file in the tree is the original itself).
   std::vector<bool> spared_;
+  // Per record: its original as it was when copied or compared, which is
+  // the only file a move deletes for it; empty when it was neither.
+  std::vector<std::optional<TFileStamp>> stamps_;
   // Per record: what became of its file, once known.
   struct TRecordResult {
     bool known = false;
@@ -165,6 +180,8 @@ class TSortingRun {
     TPlacement placement = TPlacement::Missing;
     std::string target;
     std::string sha256;
+    // Where it differs from the name the report wrote.
+    std::string stored_name;
   };
   std::vector<TRecordResult> results_;
   std::size_t failures_ = 0;

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "filesys/file_path.h"
 #include "filesys/file_system.h"
 
 namespace sortilex {
@@ -20,7 +21,7 @@ struct TDirectoryFailures {
 // A record's file on its way into the tree.
 struct TPlacing {
   TFileHandle source;     // the open original, closed by the writer
-  std::string path;       // the original's path
+  TFilePath original;     // the original's path
   std::string directory;  // its virus directory
   std::string target;     // the name it gets there
   // The digest its contents must have; empty when any will do.
@@ -65,7 +66,7 @@ class TTreeWriter {
                                                 const std::string& name) = 0;
 
   // Opens a record's original to be placed.
-  virtual TOpenResult OpenOriginal(const std::string& path) = 0;
+  virtual TOpenResult OpenOriginal(const TFilePath& original) = 0;
   // Copies the original into the tree, never replacing a file; no part of
   // it stays after a failure or a stop. With an expected digest, only
   // contents that have it are placed.
@@ -76,15 +77,17 @@ class TTreeWriter {
 
   // The file whose contents stand at `target`, placed or planned; empty when
   // none.
-  virtual std::optional<std::string> FileAt(const std::string& target) = 0;
+  virtual std::optional<TFilePath> FileAt(const std::string& target) = 0;
   // True when `target` names anything, placed or planned.
   virtual bool Taken(const std::string& target) = 0;
 
   // Puts what was placed on stable storage before any original goes; false
   // when that failed.
   virtual bool Flush(const std::string& dest) = 0;
-  // Deletes an original; false when it could not be.
-  virtual bool RemoveOriginal(const std::string& path) = 0;
+  // Deletes an original, but only while its name, looked up afresh, still
+  // stands for the file `stamp` was taken of (when it was copied or compared);
+  // false when it could not be deleted or is no longer that file.
+  virtual bool RemoveOriginal(const TFilePath& original, const TFileStamp& stamp) = 0;
 };
 
 }  // namespace sortilex

@@ -72,6 +72,28 @@ struct TFileIdentity {
   bool operator==(const TFileIdentity&) const = default;
 };
 
+// A file as it is at one moment: the same file (a link's own, not its
+// target's), of the same size, last written at the same time. A file
+// rewritten in place or replaced under its name has another stamp.
+struct TFileStamp {
+  TFileIdentity identity;
+  std::uint64_t size = 0;
+  std::int64_t modified = 0;  // in the backend's own unit
+  bool link = false;          // a link's own stamp
+  bool operator==(const TFileStamp&) const = default;
+};
+
+// How a path is to be read.
+enum class TPathForm {
+  // As Windows reads it: drive letters, "\" and "/" separate names, letter
+  // case is ignored where the exact name is missing, trailing dots and blanks
+  // of a name are dropped.
+  Windows,
+  // As the host system names its files: bytes compared as they are, only "/"
+  // separates names, "." and ".." resolved without looking at the disk.
+  Host
+};
+
 struct TDirectoryEntry {
   std::string name;
   bool hidden = false;
@@ -177,6 +199,43 @@ class TFileSystem {
 
   // Empty when the path names nothing.
   virtual std::optional<TFileIdentity> Identity(const std::string& path) = 0;
+  // The identity of an open file; empty when it can't be told.
+  virtual std::optional<TFileIdentity> OpenFileIdentity(TFileHandle file) = 0;
+  // Of the name itself: a link's own stamp. Empty when the path names nothing.
+  virtual std::optional<TFileStamp> Stamp(const std::string& path) = 0;
+  // Removes a file as Remove does, but only while its name, looked up afresh,
+  // still stands for the file that `stamp` was taken of; a file changed or
+  // replaced since stays, and the removal fails with 2 (file not found).
+  virtual TResultCode RemoveStamped(const std::string& path, const TFileStamp& stamp) = 0;
+
+  // True where host paths are not Windows paths (POSIX), so that a host
+  // path is read in TPathForm::Host; on Windows a host path is a Windows path.
+  virtual bool HasHostPaths() const { return false; }
+  // The operations a report's file needs, on a host path read exactly (see
+  // TPathForm::Host), with the same guarantees: no link below the
+  // confinement followed, only regular files opened. Where host paths are
+  // Windows paths (on Windows), they are the operations above.
+  virtual bool HostFileExists(const std::string& host_path) { return FileExists(host_path); }
+  virtual TResultCode ClearHostAttributes(const std::string& host_path) {
+    return ClearAttributes(host_path);
+  }
+  // An existing file only.
+  virtual TOpenResult OpenHost(const std::string& host_path, TOpenMode mode) {
+    return Open(host_path, mode);
+  }
+  virtual std::optional<TFileIdentity> HostIdentity(const std::string& host_path) {
+    return Identity(host_path);
+  }
+  virtual std::optional<TFileStamp> HostStamp(const std::string& host_path) {
+    return Stamp(host_path);
+  }
+  virtual TResultCode RemoveHostStamped(const std::string& host_path, const TFileStamp& stamp) {
+    return RemoveStamped(host_path, stamp);
+  }
+  // To a Windows path `to`.
+  virtual TResultCode RenameHostNoReplace(const std::string& host_from, const std::string& to) {
+    return RenameNoReplace(host_from, to);
+  }
 
   // The subdirectories of a directory, without "." and "..", unsorted.
   virtual TResultCode ListSubdirectories(const std::string& path,

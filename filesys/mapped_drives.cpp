@@ -9,10 +9,6 @@
 
 namespace sortilex {
 
-namespace {
-
-// The components of a host path made absolute against the process's working
-// directory and normalised without looking at the disk.
 std::optional<std::vector<std::string>> HostComponents(const std::string& host_path) {
   std::error_code error;
   const std::filesystem::path absolute = std::filesystem::absolute(host_path, error);
@@ -23,6 +19,8 @@ std::optional<std::vector<std::string>> HostComponents(const std::string& host_p
   }
   return components;
 }
+
+namespace {
 
 std::string JoinHostPath(std::string directory, const std::vector<std::string>& components) {
   for (const std::string& component : components) {

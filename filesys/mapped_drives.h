@@ -7,6 +7,10 @@
 
 namespace sortilex {
 
+// The components of a host path made absolute against the process's working
+// directory and normalised without looking at the disk.
+std::optional<std::vector<std::string>> HostComponents(const std::string& host_path);
+
 // The drive letters of a Windows namespace on a POSIX system, each mapped to
 // a host directory, and the directory each drive remembers: where a Windows
 // path lies on the host, and where a host path lies among the drives. Only

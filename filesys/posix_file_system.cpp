@@ -88,6 +88,16 @@ TResultCode Transfer(std::size_t count, std::size_t& moved, TStep step) {
   return result::kSuccess;
 }
 
+TFileIdentity IdentityOf(const struct stat& info) {
+  return {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
+}
+
+TFileStamp StampOf(const struct stat& info) {
+  return {IdentityOf(info), static_cast<std::uint64_t>(info.st_size),
+          static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec,
+          S_ISLNK(info.st_mode)};
+}
+
 // The flag that keeps a call from following a link at the place it acts on.
 int NoFollowAt(bool confined) { return confined ? AT_SYMLINK_NOFOLLOW : 0; }
 int NoFollowOpen(bool confined) { return confined ? O_NOFOLLOW : 0; }
@@ -139,6 +149,42 @@ TResultCode TPosixFileSystem::Reach(const TLocation& where, TPlace& place) const
   return result::kSuccess;
 }
 
+TResultCode TPosixFileSystem::ReachHost(const std::string& host_path, TPlace& place) const {
+  // A NUL would cut the name short at the system call; a name followed by
+  // "/" is a directory's.
+  if (host_path.empty() || host_path.find('\0') != std::string::npos) {
+    return result::kPathNotFound;
+  }
+  if (host_path.back() == '/') return result::kInvalidName;
+  const std::optional<std::vector<std::string>> components = HostComponents(host_path);
+  if (!components) return result::kPathNotFound;
+  TDescriptor current(open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
+  if (!current.IsOpen()) return ResultFromErrno(errno);
+  // From the confinement on, wherever the walk meets it, no link is followed.
+  bool below = IsConfinement(current.Get());
+  const std::size_t last = components->empty() ? 0 : components->size() - 1;
+  for (std::size_t k = 0; k < last; ++k) {
+    TDescriptor next(openat(current.Get(), (*components)[k].c_str(),
+                            O_PATH | O_DIRECTORY | O_CLOEXEC | NoFollowOpen(below)));
+    if (!next.IsOpen()) {
+      return errno == ENOENT || errno == ENOTDIR ? ResultFromErrno(errno, result::kPathNotFound)
+                                                 : ResultFromErrno(errno);
+    }
+    current = std::move(next);
+    below = below || IsConfinement(current.Get());
+  }
+  place.directory = std::move(current);
+  place.name = components->empty() ? "." : components->back();
+  place.confined = below;
+  place.exact = true;
+  return result::kSuccess;
+}
+
+bool TPosixFileSystem::IsConfinement(int directory) const {
+  struct stat info {};
+  return confinement_ && fstat(directory, &info) == 0 && IdentityOf(info) == confinement_->identity;
+}
+
 TResultCode TPosixFileSystem::ConfineBelow(const std::string& directory) {
   EndConfinement();
   const std::optional<TLocation> where = drives_.Locate(directory);
@@ -151,7 +197,9 @@ TResultCode TPosixFileSystem::ConfineBelow(const std::string& directory) {
   if (!opened.IsOpen()) {
     return errno == ENOTDIR ? ResultFromErrno(errno, result::kDirectory) : ResultFromErrno(errno);
   }
-  confinement_ = TConfinement{where->drive, where->components, std::move(opened)};
+  struct stat info {};
+  if (fstat(opened.Get(), &info) != 0) return ResultFromErrno(errno);
+  confinement_ = TConfinement{where->drive, where->components, std::move(opened), IdentityOf(info)};
   return result::kSuccess;
 }
 
@@ -170,7 +218,16 @@ TFoldedNames& TPosixFileSystem::FoldedNames() const {
 bool TPosixFileSystem::FileExists(const std::string& path) {
   const std::optional<TLocation> where = drives_.Locate(path);
   TPlace place;
-  if (!where || where->trailing_separator || Reach(*where, place) != result::kSuccess) return false;
+  return where && !where->trailing_separator && Reach(*where, place) == result::kSuccess &&
+         FileExistsAt(place);
+}
+
+bool TPosixFileSystem::HostFileExists(const std::string& host_path) {
+  TPlace place;
+  return ReachHost(host_path, place) == result::kSuccess && FileExistsAt(place);
+}
+
+bool TPosixFileSystem::FileExistsAt(TPlace& place) const {
   struct stat info {};
   return ActOnStored(place,
                      [&](const char* name) {
@@ -218,6 +275,16 @@ TResultCode TPosixFileSystem::ClearAttributes(const std::string& path) {
   if (!where) return result::kPathNotFound;
   TPlace place;
   if (const TResultCode code = Reach(*where, place); code != result::kSuccess) return code;
+  return ClearAttributesAt(place);
+}
+
+TResultCode TPosixFileSystem::ClearHostAttributes(const std::string& host_path) {
+  TPlace place;
+  if (const TResultCode code = ReachHost(host_path, place); code != result::kSuccess) return code;
+  return ClearAttributesAt(place);
+}
+
+TResultCode TPosixFileSystem::ClearAttributesAt(TPlace& place) const {
   // The name itself is looked at, not what a link points to: a link has no
   // attributes of its own, and the file it points to is not the one named.
   // A file that is writable already is left alone.
@@ -247,6 +314,19 @@ TOpenResult TPosixFileSystem::Open(const std::string& path, TOpenMode mode) {
   }
   TPlace place;
   if (const TResultCode code = Reach(*where, place); code != result::kSuccess) return {{}, code};
+  return OpenAt(place, mode);
+}
+
+TOpenResult TPosixFileSystem::OpenHost(const std::string& host_path, TOpenMode mode) {
+  if (mode.disposition != TDisposition::OpenExisting) return {{}, result::kAccessDenied};
+  TPlace place;
+  if (const TResultCode code = ReachHost(host_path, place); code != result::kSuccess) {
+    return {{}, code};
+  }
+  return OpenAt(place, mode);
+}
+
+TOpenResult TPosixFileSystem::OpenAt(TPlace& place, TOpenMode mode) {
   const bool creates = mode.disposition != TDisposition::OpenExisting;
   if (creates) place.name = NameToCreate(place.directory.Get(), place.name, FoldedNames());
   // Without O_NONBLOCK, opening a FIFO would wait for its other end for ever;
@@ -315,11 +395,32 @@ TResultCode TPosixFileSystem::Close(TFileHandle file) {
 }
 
 TResultCode TPosixFileSystem::Remove(const std::string& path) {
+  TPlace place;
+  if (const TResultCode code = ReachToRemove(path, place); code != result::kSuccess) return code;
+  return RemoveAt(place, std::nullopt);
+}
+
+TResultCode TPosixFileSystem::RemoveStamped(const std::string& path, const TFileStamp& stamp) {
+  TPlace place;
+  if (const TResultCode code = ReachToRemove(path, place); code != result::kSuccess) return code;
+  return RemoveAt(place, stamp);
+}
+
+TResultCode TPosixFileSystem::RemoveHostStamped(const std::string& host_path,
+                                                const TFileStamp& stamp) {
+  TPlace place;
+  if (const TResultCode code = ReachHost(host_path, place); code != result::kSuccess) return code;
+  return RemoveAt(place, stamp);
+}
+
+TResultCode TPosixFileSystem::ReachToRemove(const std::string& path, TPlace& place) const {
   const std::optional<TLocation> where = drives_.Locate(path);
   if (!where) return result::kPathNotFound;
   if (where->trailing_separator) return result::kInvalidName;
-  TPlace place;
-  if (const TResultCode code = Reach(*where, place); code != result::kSuccess) return code;
+  return Reach(*where, place);
+}
+
+TResultCode TPosixFileSystem::RemoveAt(TPlace& place, const std::optional<TFileStamp>& stamp) {
   const int directory = place.directory.Get();
   struct stat info {};
   if (ActOnStored(place, [&](const char* stored) {
@@ -327,6 +428,9 @@ TResultCode TPosixFileSystem::Remove(const std::string& path) {
       }) != 0) {
     return ResultFromErrno(errno);
   }
+  // Another file under the name than the one the stamp was taken of, or the
+  // same one changed since: what it holds now may exist nowhere else.
+  if (stamp && StampOf(info) != *stamp) return result::kFileNotFound;
   const char* name = place.name.c_str();
   // A link goes itself, but only where it stands for a file: its target
   // stays as it is.
@@ -343,14 +447,28 @@ TResultCode TPosixFileSystem::Remove(const std::string& path) {
 
 TResultCode TPosixFileSystem::RenameNoReplace(const std::string& from, const std::string& to) {
   const std::optional<TLocation> source = drives_.Locate(from);
+  if (!source) return result::kPathNotFound;
+  TPlace old_place;
+  if (const TResultCode code = Reach(*source, old_place); code != result::kSuccess) return code;
+  return RenameAt(old_place, to);
+}
+
+TResultCode TPosixFileSystem::RenameHostNoReplace(const std::string& host_from,
+                                                  const std::string& to) {
+  TPlace old_place;
+  if (const TResultCode code = ReachHost(host_from, old_place); code != result::kSuccess) {
+    return code;
+  }
+  return RenameAt(old_place, to);
+}
+
+TResultCode TPosixFileSystem::RenameAt(TPlace& old_place, const std::string& to) {
   const std::optional<TLocation> target = drives_.Locate(to);
-  if (!source || !target) return result::kPathNotFound;
+  if (!target) return result::kPathNotFound;
   if (EndsInForbiddenName(target->components)) return result::kInvalidName;
   // Both names are reached name by name, so below the destination neither
   // rename follows a link on the way.
-  TPlace old_place;
   TPlace new_place;
-  if (const TResultCode code = Reach(*source, old_place); code != result::kSuccess) return code;
   if (const TResultCode code = Reach(*target, new_place); code != result::kSuccess) return code;
   const int old_directory = old_place.directory.Get();
   const int new_directory = new_place.directory.Get();
@@ -393,15 +511,53 @@ TResultCode TPosixFileSystem::FlushFileSystem(const std::string& path) {
 std::optional<TFileIdentity> TPosixFileSystem::Identity(const std::string& path) {
   const std::optional<TLocation> where = drives_.Locate(path);
   TPlace place;
+  if (!where || Reach(*where, place) != result::kSuccess) return std::nullopt;
+  const std::optional<struct stat> info = StatusAt(place, NoFollowAt(place.confined));
+  if (!info) return std::nullopt;
+  return IdentityOf(*info);
+}
+
+std::optional<TFileIdentity> TPosixFileSystem::HostIdentity(const std::string& host_path) {
+  TPlace place;
+  if (ReachHost(host_path, place) != result::kSuccess) return std::nullopt;
+  const std::optional<struct stat> info = StatusAt(place, NoFollowAt(place.confined));
+  if (!info) return std::nullopt;
+  return IdentityOf(*info);
+}
+
+std::optional<TFileIdentity> TPosixFileSystem::OpenFileIdentity(TFileHandle file) {
   struct stat info {};
-  if (!where || Reach(*where, place) != result::kSuccess ||
-      ActOnStored(place, [&](const char* name) {
-        return fstatat(place.directory.Get(), name, &info, NoFollowAt(place.confined));
+  if (fstat(Descriptor(file), &info) != 0) return std::nullopt;
+  return IdentityOf(info);
+}
+
+std::optional<TFileStamp> TPosixFileSystem::Stamp(const std::string& path) {
+  const std::optional<TLocation> where = drives_.Locate(path);
+  TPlace place;
+  if (!where || where->trailing_separator || Reach(*where, place) != result::kSuccess) {
+    return std::nullopt;
+  }
+  const std::optional<struct stat> info = StatusAt(place, AT_SYMLINK_NOFOLLOW);
+  if (!info) return std::nullopt;
+  return StampOf(*info);
+}
+
+std::optional<TFileStamp> TPosixFileSystem::HostStamp(const std::string& host_path) {
+  TPlace place;
+  if (ReachHost(host_path, place) != result::kSuccess) return std::nullopt;
+  const std::optional<struct stat> info = StatusAt(place, AT_SYMLINK_NOFOLLOW);
+  if (!info) return std::nullopt;
+  return StampOf(*info);
+}
+
+std::optional<struct stat> TPosixFileSystem::StatusAt(TPlace& place, int flags) const {
+  struct stat info {};
+  if (ActOnStored(place, [&](const char* name) {
+        return fstatat(place.directory.Get(), name, &info, flags);
       }) != 0) {
     return std::nullopt;
   }
-  return TFileIdentity{static_cast<std::uint64_t>(info.st_dev),
-                       static_cast<std::uint64_t>(info.st_ino)};
+  return info;
 }
 
 TResultCode TPosixFileSystem::ListSubdirectories(const std::string& path,

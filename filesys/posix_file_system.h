@@ -1,5 +1,6 @@
 #pragma once
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <optional>
@@ -61,6 +62,19 @@ class TPosixFileSystem : public TFileSystem {
   TResultCode RenameNoReplace(const std::string& from, const std::string& to) override;
   TResultCode FlushFileSystem(const std::string& path) override;
   std::optional<TFileIdentity> Identity(const std::string& path) override;
+  std::optional<TFileIdentity> OpenFileIdentity(TFileHandle file) override;
+  std::optional<TFileStamp> Stamp(const std::string& path) override;
+  TResultCode RemoveStamped(const std::string& path, const TFileStamp& stamp) override;
+  // A host path is walked from "/" one name after the other, each name taken
+  // exactly as written; once the walk meets the confinement's directory, by
+  // whatever path, no link is followed from there on.
+  bool HostFileExists(const std::string& host_path) override;
+  TResultCode ClearHostAttributes(const std::string& host_path) override;
+  TOpenResult OpenHost(const std::string& host_path, TOpenMode mode) override;
+  std::optional<TFileIdentity> HostIdentity(const std::string& host_path) override;
+  std::optional<TFileStamp> HostStamp(const std::string& host_path) override;
+  TResultCode RemoveHostStamped(const std::string& host_path, const TFileStamp& stamp) override;
+  TResultCode RenameHostNoReplace(const std::string& host_from, const std::string& to) override;
   TResultCode ListFiles(const std::string& path, std::vector<TDirectoryEntry>& entries) override;
   TResultCode ListSubdirectories(const std::string& path,
                                  std::vector<TDirectoryEntry>& entries) override;
@@ -70,6 +84,7 @@ class TPosixFileSystem : public TFileSystem {
   std::optional<std::string> ToHostPath(const std::string& windows_path) override;
   bool NamesAreUtf8() const override { return true; }
   std::string LastFailureReason() const override;
+  bool HasHostPaths() const override { return true; }
 
  private:
   // The entries of a directory of one type (S_IFDIR, S_IFREG), links left out.
@@ -86,12 +101,15 @@ class TPosixFileSystem : public TFileSystem {
     TDescriptor directory;
     std::string name;
     bool confined = false;
+    // A host path's name, which is taken only as it is written.
+    bool exact = false;
   };
 
-  // Runs `act` on the place's name as ActOnStoredName does, the name found
-  // kept in the place for what follows.
+  // Runs `act` on the place's name as ActOnStoredName does (on the name alone
+  // for an exact one), the name found kept in the place for what follows.
   template <typename TAct>
   auto ActOnStored(TPlace& place, TAct act) const {
+    if (place.exact) return act(place.name.c_str());
     return ActOnStoredName(place.directory.Get(), place.name, FoldedNames(), act);
   }
 
@@ -101,6 +119,7 @@ class TPosixFileSystem : public TFileSystem {
     char drive = 0;
     std::vector<std::string> components;
     TDescriptor directory;
+    TFileIdentity identity;
   };
 
   // Opens the directory that holds the last component: one component after
@@ -108,6 +127,22 @@ class TPosixFileSystem : public TFileSystem {
   // the drive's root. A missing directory on the way is 3, a component of
   // only dots and blanks 123.
   TResultCode Reach(const TLocation& where, TPlace& place) const;
+  // Opens the directory that holds the last name of a host path (see
+  // HostFileExists); a missing directory on the way is 3.
+  TResultCode ReachHost(const std::string& host_path, TPlace& place) const;
+  // True when the open directory is the confinement's.
+  bool IsConfinement(int directory) const;
+  // A Windows path's place, for a removal.
+  TResultCode ReachToRemove(const std::string& path, TPlace& place) const;
+  // The operations once the place of their name is reached.
+  bool FileExistsAt(TPlace& place) const;
+  TResultCode ClearAttributesAt(TPlace& place) const;
+  TOpenResult OpenAt(TPlace& place, TOpenMode mode);
+  // With a stamp, only the file it was taken of goes.
+  TResultCode RemoveAt(TPlace& place, const std::optional<TFileStamp>& stamp);
+  TResultCode RenameAt(TPlace& old_place, const std::string& to);
+  // The status of the place's name, `flags` as fstatat takes them.
+  std::optional<struct stat> StatusAt(TPlace& place, int flags) const;
 
   // A path that no drive holds (see TMappedDrives::Locate) is answered with
   // 3 (path not found) by every operation.

@@ -9,6 +9,8 @@ namespace {
 
 constexpr std::size_t kChunk = 64 * 1024;
 
+}  // namespace
+
 bool SameOpenContents(TFileSystem& file_system, TFileHandle first, TFileHandle second) {
   std::uint64_t first_size = 0;
   std::uint64_t second_size = 0;
@@ -34,12 +36,10 @@ bool SameOpenContents(TFileSystem& file_system, TFileHandle first, TFileHandle s
   }
 }
 
-}  // namespace
-
-bool SameContents(TFileSystem& file_system, const std::string& first, const std::string& second) {
-  const TOpenResult first_file = file_system.Open(first, kReadExisting);
+bool SameContents(TFileSystem& file_system, const TFilePath& first, const TFilePath& second) {
+  const TOpenResult first_file = Open(file_system, first, kReadExisting);
   if (first_file.code != result::kSuccess) return false;
-  const TOpenResult second_file = file_system.Open(second, kReadExisting);
+  const TOpenResult second_file = Open(file_system, second, kReadExisting);
   bool same = false;
   if (second_file.code == result::kSuccess) {
     same = SameOpenContents(file_system, first_file.handle, second_file.handle);

@@ -41,6 +41,21 @@ TNamed Named(const std::string& path) {
 
 HANDLE Handle(TFileHandle file) { return reinterpret_cast<HANDLE>(file.value); }
 
+std::uint64_t Joined(DWORD high, DWORD low) {
+  return (static_cast<std::uint64_t>(high) << 32) | low;
+}
+
+std::optional<TFileStamp> StampOf(HANDLE file) {
+  BY_HANDLE_FILE_INFORMATION information;
+  if (!GetFileInformationByHandle(file, &information)) return std::nullopt;
+  return TFileStamp{{information.dwVolumeSerialNumber,
+                     Joined(information.nFileIndexHigh, information.nFileIndexLow)},
+                    Joined(information.nFileSizeHigh, information.nFileSizeLow),
+                    static_cast<std::int64_t>(Joined(information.ftLastWriteTime.dwHighDateTime,
+                                                     information.ftLastWriteTime.dwLowDateTime)),
+                    (information.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0};
+}
+
 // A handle that was never opened: its value would name the process itself.
 bool NeverOpened(TFileHandle file) { return !file.IsOpen(); }
 
@@ -396,6 +411,65 @@ std::optional<TFileIdentity> TWin32FileSystem::Identity(const std::string& given
   return TFileIdentity{
       information.dwVolumeSerialNumber,
       (static_cast<std::uint64_t>(information.nFileIndexHigh) << 32) | information.nFileIndexLow};
+}
+
+std::optional<TFileIdentity> TWin32FileSystem::OpenFileIdentity(TFileHandle file) {
+  if (NeverOpened(file)) return std::nullopt;
+  const std::optional<TFileStamp> stamp = StampOf(Handle(file));
+  if (!stamp) return std::nullopt;
+  return stamp->identity;
+}
+
+std::optional<TFileStamp> TWin32FileSystem::Stamp(const std::string& given) {
+  const TNamed named = Named(given);
+  if (named.code != result::kSuccess) return std::nullopt;
+  TPinnedDirectories pinned;
+  bool confined = false;
+  if (PinBelowConfinement(named.path, false, pinned, confined) != result::kSuccess) {
+    return std::nullopt;
+  }
+  // The name itself, a reparse point's own, never what it points to.
+  const HANDLE file =
+      CreateFileA(named.path.c_str(), FILE_READ_ATTRIBUTES,
+                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                  FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return std::nullopt;
+  const std::optional<TFileStamp> stamp = StampOf(file);
+  CloseHandle(file);
+  return stamp;
+}
+
+TResultCode TWin32FileSystem::RemoveStamped(const std::string& given, const TFileStamp& stamp) {
+  const TNamed named = Named(given);
+  if (named.code != result::kSuccess) return named.code;
+  TPinnedDirectories pinned;
+  bool confined = false;
+  if (const TResultCode code = PinBelowConfinement(named.path, false, pinned, confined);
+      code != result::kSuccess) {
+    return code;
+  }
+  const HANDLE file = CreateFileA(named.path.c_str(), DELETE | FILE_READ_ATTRIBUTES,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                  OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return GetLastError();
+  BY_HANDLE_FILE_INFORMATION information;
+  TResultCode code = result::kSuccess;
+  if (!GetFileInformationByHandle(file, &information)) {
+    code = GetLastError();
+  } else if (StampOf(file) != stamp) {
+    // Another file under the name, or the same one changed since.
+    code = result::kFileNotFound;
+  } else if ((information.dwFileAttributes &
+              (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) != 0) {
+    // As DeleteFile, which refuses directories and read-only files.
+    code = result::kAccessDenied;
+  } else {
+    FILE_DISPOSITION_INFO disposition{TRUE};
+    code = Outcome(
+        SetFileInformationByHandle(file, FileDispositionInfo, &disposition, sizeof disposition));
+  }
+  CloseHandle(file);
+  return code;
 }
 
 TResultCode TWin32FileSystem::ListSubdirectories(const std::string& path,

@@ -37,6 +37,12 @@ class TWin32FileSystem : public TFileSystem {
   // flush of the whole volume would need administrator rights.
   TResultCode FlushFileSystem(const std::string& path) override;
   std::optional<TFileIdentity> Identity(const std::string& path) override;
+  std::optional<TFileIdentity> OpenFileIdentity(TFileHandle file) override;
+  std::optional<TFileStamp> Stamp(const std::string& path) override;
+  // Opens the name itself with delete access, compares the volume, file
+  // index, size and last write time, and deletes through that handle: what
+  // was compared is what goes.
+  TResultCode RemoveStamped(const std::string& path, const TFileStamp& stamp) override;
   TResultCode ListFiles(const std::string& path, std::vector<TDirectoryEntry>& entries) override;
   TResultCode ListSubdirectories(const std::string& path,
                                  std::vector<TDirectoryEntry>& entries) override;

@@ -31,7 +31,8 @@ void CheckRecords(const TInfectionTable& table, TScannerKind kind, std::size_t r
   for (std::size_t i = 1; i <= table.Count(); ++i) {
     const std::string_view path = table.Path(i);
     const std::string& name = table.Name(i);
-    // ClamAV's paths are rewritten onto the drive; the others are the report's own text.
+    // ClamAV's relative paths are taken from the report's folder; the others are the report's
+    // own text.
     if (kind != TScannerKind::skClamAV) Require(path.size() <= report_size);
     // No name is kept past what tells that it names no directory.
     Require(name.size() <= kLongestName + 1);
@@ -66,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   ReadReport(FormatOf(recognition.kind),
              {lines, no_documents, {}, file_system, kReport, std::nullopt, no_progress}, table);
   TSilentProgress progress;
-  MakeDirectoryNames(table, progress);
+  MakeDirectoryNames(table, recognition.kind, progress);
   CheckRecords(table, recognition.kind, size);
   return 0;
 }

@@ -8,10 +8,11 @@
 namespace sortilex {
 
 // ClamAV and tab-separated lists name files by host paths (ClamAV's relative
-// ones from where it ran): turns them into the Windows form the run speaks. An
-// absolute host path goes through the drive table, a relative one is taken
-// from the folder `relative_base` (Windows form), and a path with a drive
-// letter stays as it is.
+// ones from where it ran), which are read exactly as the host names its files
+// where the file system has host paths of its own: an absolute one stays as
+// written, a relative one is taken from the folder `relative_base` (Windows
+// form). A path in Windows form (a drive letter, or "\\" of a network path)
+// stays a Windows path, read as Windows reads it.
 void ResolveHostPaths(TInfectionTable& table, TFileSystem& file_system,
                       const std::string& relative_base);
 

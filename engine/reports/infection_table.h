@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/reports/name_limits.h"
+#include "filesys/file_system.h"
 
 namespace sortilex {
 
@@ -29,6 +30,7 @@ class TInfectionTable {
   std::size_t Count() const { return paths_.size(); }
   void Add(std::string_view path, std::string_view name) {
     paths_.push_back(path);
+    forms_.push_back(TPathForm::Windows);
     written_.push_back({path, name, 0, {}});
     names_.emplace_back(name.substr(0, kLongestName + 1));
   }
@@ -51,6 +53,11 @@ class TInfectionTable {
   std::string_view Path(std::size_t i) const { return paths_[i - 1]; }
   const std::string& Name(std::size_t i) const { return names_[i - 1]; }
   std::string& Name(std::size_t i) { return names_[i - 1]; }
+
+  // How record i's path is read: in Windows form unless it was marked a host
+  // path.
+  TPathForm Form(std::size_t i) const { return forms_[i - 1]; }
+  void MarkHostPath(std::size_t i) { forms_[i - 1] = TPathForm::Host; }
 
   // Gives record i a path of its own in place of the report's.
   void SetPath(std::size_t i, std::string path) { paths_[i - 1] = Keep(std::move(path)); }
@@ -93,6 +100,7 @@ class TInfectionTable {
   std::string_view Keep(std::string text) { return kept_.emplace_back(std::move(text)); }
 
   std::vector<std::string_view> paths_;
+  std::vector<TPathForm> forms_;
   std::vector<TWritten> written_;
   // The texts of the table's own, not the report's; a deque, so they never
   // move.

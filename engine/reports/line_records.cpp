@@ -57,6 +57,7 @@ void TLineRecords::AddHashedSamples(TFileSystem& file_system, const THashingProg
     TSampleLookup found = index.Find(sample.hashes);
     if (found.file) {
       table_.AddFound(std::move(*found.file), std::move(written), std::move(sample.name));
+      if (file_system.HasHostPaths()) table_.MarkHostPath(table_.Count());
       if (options_.verify_hashes) table_.ExpectDigest(table_.Count(), sample.hashes.Shown());
     } else if (!found.conflicting.empty()) {
       std::string why = "Sample " + written + " answers to files of different contents:";

@@ -140,7 +140,7 @@ TSampleLookup TSampleIndex::Find(const TSampleHashes& hashes) const {
            SameContents(candidates_[found.front()].host_path, candidates_[candidate].host_path);
   });
   if (one_contents) {
-    lookup.file = WindowsPath(found.front());
+    lookup.file = candidates_[found.front()].host_path;
     return lookup;
   }
   for (const std::size_t candidate : found) {

@@ -17,9 +17,10 @@ using THashingProgress = std::function<void(std::size_t done, std::size_t total)
 
 // What the samples' folder holds for one sample's hashes.
 struct TSampleLookup {
-  // The file that serves as the sample (a Windows path): the one candidate
-  // that answers to its hashes, or the first by path of candidates that all
-  // hold the same contents. Empty when there is none to serve.
+  // The file that serves as the sample (a host path, as the host names it):
+  // the one candidate that answers to its hashes, or the first by path of
+  // candidates that all hold the same contents. Empty when there is none to
+  // serve.
   std::optional<std::string> file;
   // Two or more candidates of different contents, by path: the run never
   // guesses which of them the sample is.

@@ -172,7 +172,8 @@ TEST_F(SortlxListedTest, VerifiedHashesKeepACorruptCopyOutOfTheTree) {
                                     "--verify-hashes", "--move", "families.txt", "out"});
 
   EXPECT_EQ(verified.exit_code, 1) << verified.err;
-  const std::string original = OnDriveZ("samples/" + kBeta.md5);
+  // A sample found below --samples is named by its host path.
+  const std::string original = Host("samples/" + kBeta.md5);
   EXPECT_TRUE(Has(LinesFromAnalysis(verified.out), "Error during copying \"" + original +
                                                        "\" -> \"" + OnDriveZ("out") + "\\upatre\\" +
                                                        kBeta.md5 + "\"."))

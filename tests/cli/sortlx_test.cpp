@@ -209,6 +209,31 @@ std::string Sha256Sum(const std::string& host_path) {
   return ReadHostFile(sum).substr(0, 64);
 }
 
+TEST_F(SortlxTest, JsonTellsAHostPathsNamespaceAndTheNameItIsStoredUnder) {
+  WriteHostFile(temp_ / "coll/a:b.exe", "colon");
+  WriteHostFile(temp_ / "coll/plain.exe", "plain");
+  WriteHostFile(temp_ / "clam.log", Host("coll/a:b.exe") + ": Evil FOUND\n" +
+                                        Host("coll/plain.exe") + ": Evil FOUND\n");
+
+  const TOutcome run = Sortlx({"--json", "--move", "clam.log", "d"});
+
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  std::vector<nlohmann::json> records;
+  std::istringstream lines(run.out);
+  for (std::string line; std::getline(lines, line);) records.push_back(nlohmann::json::parse(line));
+  ASSERT_EQ(records.size(), 2u) << run.out;
+  EXPECT_EQ(records[0]["source"], Host("coll/a:b.exe"));
+  EXPECT_EQ(records[0]["source_host"], Host("coll/a:b.exe"));
+  EXPECT_EQ(records[0]["namespace"], "host");
+  EXPECT_EQ(records[0]["stored_name"], "a%3Ab.exe");
+  EXPECT_EQ(records[0]["target"], OnDriveZ("d/E/Evil") + "\\a%3Ab.exe");
+  EXPECT_EQ(records[0]["original"], "deleted");
+  EXPECT_EQ(records[1]["namespace"], "host");
+  EXPECT_FALSE(records[1].contains("stored_name"));
+  EXPECT_EQ(ReadHostFile(temp_ / "d/E/Evil/a%3Ab.exe"), "colon");
+  EXPECT_FALSE(std::filesystem::exists(temp_ / "coll/a:b.exe"));
+}
+
 TEST_F(SortlxTest, JsonLinesTellEveryRecordAndMatchTheTree) {
   WriteHostFile(temp_ / "coll/a.com", "same");
   WriteHostFile(temp_ / "coll/caf\xe9.com", "cp1252 name");
@@ -248,6 +273,8 @@ TEST_F(SortlxTest, JsonLinesTellEveryRecordAndMatchTheTree) {
     EXPECT_EQ(record["virus"], "Foo");
     EXPECT_EQ(record["directory"], directory);
     EXPECT_EQ(record["directory_host"], Host("d/F/Foo"));
+    EXPECT_EQ(record["namespace"], "windows");
+    EXPECT_FALSE(record.contains("stored_name"));
     const std::string target = record["target"];
     if (expected[i].target.empty()) {
       EXPECT_EQ(target, "");

@@ -62,22 +62,35 @@ TEST(ClamAVRecords, OlderReportsWithLineFeedsAloneStayOneLine) {
   EXPECT_EQ(lines.Count(), 1u);
 }
 
-TEST_F(ClamAVTest, HostPathsBecomeWindowsPathsOnTheDrives) {
+#ifndef _WIN32  // on Windows a host path is a Windows path
+TEST_F(ClamAVTest, HostPathsStayHostPathsRelativeOnesTakenFromTheBase) {
   MakeFile("scans/report.log", "");
   // The table's paths point into text that outlives it, as the report's does.
-  const std::string absolute = Host("coll/a.exe").make_preferred().string();
+  const std::string absolute = Host("coll/a.exe").string();
+  const std::string scans = Host("scans").string();
   TInfectionTable table;
   table.Add(absolute, "A");
   table.Add("coll/b.exe", "B");
   table.Add("../up.exe", "C");
   table.Add("D:\\kept.exe", "D");
-  table.Add("", "F");
+  table.Add("\\\\server\\share\\e.exe", "E");
+  table.Add("back\\slash.exe", "F");
+  table.Add("", "G");
   ResolveHostPaths(table, real_, "T:\\scans");
-  std::vector<std::string> paths;
-  for (std::size_t i = 1; i <= table.Count(); ++i) paths.emplace_back(table.Path(i));
-  EXPECT_EQ(paths, (std::vector<std::string>{"T:\\coll\\a.exe", "T:\\scans\\coll\\b.exe",
-                                             "T:\\up.exe", "D:\\kept.exe", ""}));
+  std::vector<std::pair<std::string, TPathForm>> paths;
+  for (std::size_t i = 1; i <= table.Count(); ++i) paths.emplace_back(table.Path(i), table.Form(i));
+  constexpr TPathForm kHost = TPathForm::Host;
+  constexpr TPathForm kWindows = TPathForm::Windows;
+  EXPECT_EQ(paths,
+            (std::vector<std::pair<std::string, TPathForm>>{{absolute, kHost},
+                                                            {scans + "/coll/b.exe", kHost},
+                                                            {scans + "/../up.exe", kHost},
+                                                            {"D:\\kept.exe", kWindows},
+                                                            {"\\\\server\\share\\e.exe", kWindows},
+                                                            {scans + "/back\\slash.exe", kHost},
+                                                            {"", kHost}}));
 }
+#endif
 
 #ifndef _WIN32  // on Windows every path lies on a drive
 TEST_F(ClamAVTest, PathOnNoDriveStaysAsTheReportWroteIt) {
@@ -85,6 +98,7 @@ TEST_F(ClamAVTest, PathOnNoDriveStaysAsTheReportWroteIt) {
   table.Add("/nowhere/on/any/drive", "E");
   ResolveHostPaths(table, real_, "T:\\");
   EXPECT_EQ(table.Path(1), "/nowhere/on/any/drive");
+  EXPECT_EQ(table.Form(1), TPathForm::Host);
 }
 #endif
 

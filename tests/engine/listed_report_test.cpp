@@ -204,7 +204,7 @@ TEST_F(SampleIndexTest, FindsOneFileByAnyOfTheSamplesHashes) {
 
   const auto found = index.Find({.sha256 = kSha256}).file;
   ASSERT_TRUE(found.has_value());
-  EXPECT_EQ(ReadHostFile(*real_.ToHostPath(*found)), "alpha");
+  EXPECT_EQ(ReadHostFile(*found), "alpha");
   EXPECT_EQ(index.Find({.sha256 = kSha256, .sha1 = kSha1}).file, found);
   EXPECT_FALSE(index.Find({.md5 = kMd5}).file.has_value());
   EXPECT_FALSE(index.Find({}).file.has_value());
@@ -213,7 +213,7 @@ TEST_F(SampleIndexTest, FindsOneFileByAnyOfTheSamplesHashes) {
 TEST_F(SampleIndexTest, FindsANameAfterAKnownPrefix) {
   MakeFile("samples/VirusShare_" + kMd5, "alpha");
   MakeFile("samples/Other_" + kSha1, "unknown prefix");
-  const TSampleIndex index(real_, "T:\samples");
+  const TSampleIndex index(real_, "T:\\samples");
   EXPECT_TRUE(index.Find({.md5 = kMd5}).file.has_value());
   EXPECT_FALSE(index.Find({.sha1 = kSha1}).file.has_value());
 }
@@ -238,7 +238,7 @@ TEST_F(SampleIndexTest, FilesOfTheSameContentsServeByTheFirstPath) {
   MakeFile("samples/a/" + kSha256 + ".exe", "alpha");
   const TSampleIndex index(real_, "T:\\samples");
   const TSampleLookup lookup = index.Find({.sha256 = kSha256, .md5 = kMd5});
-  EXPECT_EQ(lookup.file, "T:\\samples\\a\\" + kSha256 + ".exe");
+  EXPECT_EQ(lookup.file, Host("samples/a/" + kSha256 + ".exe").string());
   EXPECT_TRUE(lookup.conflicting.empty());
 }
 
@@ -251,10 +251,10 @@ TEST_F(SampleIndexTest, HashedContentsFindFilesOfAnyName) {
     progress.emplace_back(done, total);
   };
   const TSampleIndex index(real_, "T:\\samples", /*hash_contents=*/true, hashing);
-  EXPECT_EQ(index.Find({.md5 = kMd5}).file, "T:\\samples\\x\\renamed.bin");
-  EXPECT_EQ(index.Find({.sha256 = kSha256}).file, "T:\\samples\\x\\renamed.bin");
+  EXPECT_EQ(index.Find({.md5 = kMd5}).file, Host("samples/x/renamed.bin").string());
+  EXPECT_EQ(index.Find({.sha256 = kSha256}).file, Host("samples/x/renamed.bin").string());
   // The name still answers, and so do the contents it holds.
-  EXPECT_EQ(index.Find({.sha1 = other_sha1}).file, "T:\\samples\\" + other_sha1);
+  EXPECT_EQ(index.Find({.sha1 = other_sha1}).file, Host("samples/" + other_sha1).string());
   EXPECT_EQ(progress, (std::vector<std::pair<std::size_t, std::size_t>>{{0, 2}, {1, 2}, {2, 2}}));
 }
 

@@ -50,21 +50,31 @@ TEST_F(OddFilesTest, FifosAndDevicesAreMissingSamplesThatAMoveNeverDeletes) {
 }
 
 TEST_F(OddFilesTest, ALinkToAFileIsCopiedAndAMoveDeletesOnlyTheLink) {
-  MakeFile("keep/target.com", "sample");
-  fs::create_directories(Host("c"));
-  fs::create_symlink(Host("keep/target.com"), Host("c/link.com"));
-  const fs::perms permissions = fs::status(Host("keep/target.com")).permissions();
-  MakeFile("r.rep", "   AVP32 Scan\r\nT:\\c\\link.com\tinfected: Link\r\n");
+  // The fast profile too copies the target rather than renaming the link
+  // into the tree, and a host path's link is taken so as well.
+  const std::string reports[] = {"   AVP32 Scan\r\nT:\\c\\link.com\tinfected: Link\r\n",
+                                 Host("c/link.com").string() + ": Link FOUND\n"};
+  for (const std::string& report : reports) {
+    for (const TIoProfile profile : {TIoProfile::Exact, TIoProfile::Fast}) {
+      SCOPED_TRACE(report + (profile == TIoProfile::Fast ? " fast" : " exact"));
+      fs::remove_all(Host("d"));
+      MakeFile("keep/target.com", "sample");
+      fs::create_directories(Host("c"));
+      fs::create_symlink(Host("keep/target.com"), Host("c/link.com"));
+      const fs::perms permissions = fs::status(Host("keep/target.com")).permissions();
+      MakeFile("r.rep", report);
 
-  const auto lines = Run("T:\\r.rep", "T:\\d", {.MoveFiles = true});
+      const auto lines = Run("T:\\r.rep", "T:\\d", {.MoveFiles = true, .IoProfile = profile});
 
-  EXPECT_EQ(Body(lines), (std::vector<std::string>{" ", "Deleting original files.", " "}));
-  EXPECT_FALSE(fs::is_symlink(Host("d/L/Link/link.com")));
-  EXPECT_EQ(ReadHostFile(Host("d/L/Link/link.com")), "sample");
-  EXPECT_FALSE(fs::exists(fs::symlink_status(Host("c/link.com"))));
-  EXPECT_EQ(ReadHostFile(Host("keep/target.com")), "sample");
-  EXPECT_EQ(fs::status(Host("keep/target.com")).permissions(), permissions);
-  EXPECT_EQ(counters_.NewFiles, 1);
+      EXPECT_EQ(Body(lines), (std::vector<std::string>{" ", "Deleting original files.", " "}));
+      EXPECT_FALSE(fs::is_symlink(Host("d/L/Link/link.com")));
+      EXPECT_EQ(ReadHostFile(Host("d/L/Link/link.com")), "sample");
+      EXPECT_FALSE(fs::exists(fs::symlink_status(Host("c/link.com"))));
+      EXPECT_EQ(ReadHostFile(Host("keep/target.com")), "sample");
+      EXPECT_EQ(fs::status(Host("keep/target.com")).permissions(), permissions);
+      EXPECT_EQ(counters_.NewFiles, 1);
+    }
+  }
 }
 
 TEST_F(OddFilesTest, AFifoReportCantBeOpenedAndDoesNotHang) {

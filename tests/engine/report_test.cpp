@@ -185,7 +185,7 @@ TEST(MakeDirectoryNames, ReplacesWhatANameCannotHoldOrWouldLeadAway) {
   TInfectionTable table;
   for (const auto& c : cases) table.Add("T:\\x", c.first);
   TRecordingProgress progress;
-  MakeDirectoryNames(table, progress);
+  MakeDirectoryNames(table, TScannerKind::skFProt, progress);
   for (std::size_t i = 0; i < std::size(cases); ++i) {
     EXPECT_EQ(table.Name(i + 1), cases[i].second) << cases[i].first;
   }

@@ -36,7 +36,7 @@ TEST(SameContents, OnlyTheSameBytesOfTheSameLengthAreTheSame) {
     SCOPED_TRACE(c.what);
     WriteHostFile(drive.Host("a"), c.first);
     WriteHostFile(drive.Host("b"), c.second);
-    EXPECT_EQ(SameContents(drive.FileSystem(), "T:\\a", "T:\\b"), c.same);
+    EXPECT_EQ(SameContents(drive.FileSystem(), {"T:\\a"}, {"T:\\b"}), c.same);
   }
 }
 
@@ -45,15 +45,15 @@ TEST(SameContents, AFileThatCantBeReadIsNeverTheSame) {
   TFaultyFileSystem faulty(drive.FileSystem());
   WriteHostFile(drive.Host("a"), "sample");
   WriteHostFile(drive.Host("b"), "sample");
-  EXPECT_FALSE(SameContents(faulty, "T:\\a", "T:\\missing"));
-  EXPECT_FALSE(SameContents(faulty, "T:\\missing", "T:\\a"));
+  EXPECT_FALSE(SameContents(faulty, {"T:\\a"}, {"T:\\missing"}));
+  EXPECT_FALSE(SameContents(faulty, {"T:\\missing"}, {"T:\\a"}));
   faulty.FailOn(Op::Read, 1117, "T:\\b");
-  EXPECT_FALSE(SameContents(faulty, "T:\\a", "T:\\b"));
+  EXPECT_FALSE(SameContents(faulty, {"T:\\a"}, {"T:\\b"}));
   faulty.ClearFaults();
   faulty.FailOn(Op::Size, 1117, "T:\\a");
-  EXPECT_FALSE(SameContents(faulty, "T:\\a", "T:\\b"));
+  EXPECT_FALSE(SameContents(faulty, {"T:\\a"}, {"T:\\b"}));
   faulty.ClearFaults();
-  EXPECT_TRUE(SameContents(faulty, "T:\\a", "T:\\b"));
+  EXPECT_TRUE(SameContents(faulty, {"T:\\a"}, {"T:\\b"}));
 }
 
 }  // namespace

@@ -36,9 +36,22 @@ TResultCode TFaultyFileSystem::ClearAttributes(const std::string& path) {
   return inner_.ClearAttributes(path);
 }
 
+TResultCode TFaultyFileSystem::ClearHostAttributes(const std::string& host_path) {
+  if (TResultCode code = Injected(TOperation::ClearAttributes, host_path)) return code;
+  return inner_.ClearHostAttributes(host_path);
+}
+
 TOpenResult TFaultyFileSystem::Open(const std::string& path, TOpenMode mode) {
   if (TResultCode code = Injected(TOperation::Open, path)) return {TFileHandle{}, code};
-  TOpenResult opened = inner_.Open(path, mode);
+  return NoteOpened(inner_.Open(path, mode), path);
+}
+
+TOpenResult TFaultyFileSystem::OpenHost(const std::string& host_path, TOpenMode mode) {
+  if (TResultCode code = Injected(TOperation::Open, host_path)) return {TFileHandle{}, code};
+  return NoteOpened(inner_.OpenHost(host_path, mode), host_path);
+}
+
+TOpenResult TFaultyFileSystem::NoteOpened(TOpenResult opened, const std::string& path) {
   if (opened.code == result::kSuccess) open_paths_[opened.handle.value] = path;
   return opened;
 }
@@ -86,9 +99,26 @@ TResultCode TFaultyFileSystem::Remove(const std::string& path) {
   return inner_.Remove(path);
 }
 
+TResultCode TFaultyFileSystem::RemoveStamped(const std::string& path, const TFileStamp& stamp) {
+  if (TResultCode code = Injected(TOperation::Remove, path)) return code;
+  return inner_.RemoveStamped(path, stamp);
+}
+
+TResultCode TFaultyFileSystem::RemoveHostStamped(const std::string& host_path,
+                                                 const TFileStamp& stamp) {
+  if (TResultCode code = Injected(TOperation::Remove, host_path)) return code;
+  return inner_.RemoveHostStamped(host_path, stamp);
+}
+
 TResultCode TFaultyFileSystem::RenameNoReplace(const std::string& from, const std::string& to) {
   if (TResultCode code = Injected(TOperation::RenameNoReplace, to)) return code;
   return inner_.RenameNoReplace(from, to);
+}
+
+TResultCode TFaultyFileSystem::RenameHostNoReplace(const std::string& host_from,
+                                                   const std::string& to) {
+  if (TResultCode code = Injected(TOperation::RenameNoReplace, to)) return code;
+  return inner_.RenameHostNoReplace(host_from, to);
 }
 
 TResultCode TFaultyFileSystem::FlushFileSystem(const std::string& path) {

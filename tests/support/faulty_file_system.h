@@ -22,7 +22,7 @@ class TFaultyFileSystem : public TFileSystem {
     Size,
     CopyContents,
     Close,
-    Remove,
+    Remove,           // and RemoveStamped
     RenameNoReplace,  // the path is the new name's
     FlushFileSystem
   };
@@ -70,6 +70,25 @@ class TFaultyFileSystem : public TFileSystem {
   std::optional<TFileIdentity> Identity(const std::string& path) override {
     return inner_.Identity(path);
   }
+  std::optional<TFileIdentity> OpenFileIdentity(TFileHandle file) override {
+    return inner_.OpenFileIdentity(file);
+  }
+  std::optional<TFileStamp> Stamp(const std::string& path) override { return inner_.Stamp(path); }
+  TResultCode RemoveStamped(const std::string& path, const TFileStamp& stamp) override;
+  // A host path's operations meet the faults of their Windows forms.
+  bool HostFileExists(const std::string& host_path) override {
+    return inner_.HostFileExists(host_path);
+  }
+  TResultCode ClearHostAttributes(const std::string& host_path) override;
+  TOpenResult OpenHost(const std::string& host_path, TOpenMode mode) override;
+  std::optional<TFileIdentity> HostIdentity(const std::string& host_path) override {
+    return inner_.HostIdentity(host_path);
+  }
+  std::optional<TFileStamp> HostStamp(const std::string& host_path) override {
+    return inner_.HostStamp(host_path);
+  }
+  TResultCode RemoveHostStamped(const std::string& host_path, const TFileStamp& stamp) override;
+  TResultCode RenameHostNoReplace(const std::string& host_from, const std::string& to) override;
   TResultCode ListSubdirectories(const std::string& path,
                                  std::vector<TDirectoryEntry>& entries) override {
     return inner_.ListSubdirectories(path, entries);
@@ -89,6 +108,7 @@ class TFaultyFileSystem : public TFileSystem {
   }
   bool NamesAreUtf8() const override { return inner_.NamesAreUtf8(); }
   std::string LastFailureReason() const override { return inner_.LastFailureReason(); }
+  bool HasHostPaths() const override { return inner_.HasHostPaths(); }
 
  private:
   struct TFault {
@@ -100,6 +120,8 @@ class TFaultyFileSystem : public TFileSystem {
 
   // The code of the fault that this call meets, or 0.
   TResultCode Injected(TOperation operation, const std::string& path);
+  // Notes the path of a file just opened, for the faults of its handle.
+  TOpenResult NoteOpened(TOpenResult opened, const std::string& path);
 
   TFileSystem& inner_;
   std::vector<TFault> faults_;
