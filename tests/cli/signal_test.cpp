@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <set>
 #include <thread>
@@ -79,22 +80,22 @@ class SignalTest : public ::testing::Test {
     return {true, WEXITSTATUS(status)};
   }
 
-  // True once a temporary of a run lies in the sample's virus directory;
-  // gives up after a minute, however slow the machine.
-  bool TemporaryAppears() {
+  // True once a temporary of a run lies in the tree, or in its folder
+  // `below`; gives up after a minute, however slow the machine.
+  bool TemporaryAppears(const std::string& below = "sorted") {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
     while (std::chrono::steady_clock::now() < deadline) {
-      if (!Temporaries().empty()) return true;
+      if (!Temporaries(below).empty()) return true;
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return false;
   }
 
-  std::vector<fs::path> Temporaries() {
+  std::vector<fs::path> Temporaries(const std::string& below = "sorted") {
     std::vector<fs::path> found;
     std::error_code error;
-    for (fs::recursive_directory_iterator entry(temp_ / "sorted", error), end;
-         !error && entry != end; entry.increment(error)) {
+    for (fs::recursive_directory_iterator entry(temp_ / below, error), end; !error && entry != end;
+         entry.increment(error)) {
       if (entry->path().filename().string().starts_with(".sortlx-")) found.push_back(entry->path());
     }
     return found;
@@ -204,6 +205,80 @@ TEST_F(SignalTest, TwoSamplesOfOneNameBothSurviveMovingAndDroppingDuplicates) {
   EXPECT_EQ(contents, (std::set<std::string>{"first sample", "second sample"}));
   EXPECT_FALSE(fs::exists(temp_ / "c1/V.COM"));
   EXPECT_FALSE(fs::exists(temp_ / "c2/V.COM"));
+}
+
+// A small sample copied first, then the big one, which the run is stopped in
+// the middle of (SIGSTOP) while `change` alters the small one's place; once
+// continued, the move must delete nothing but the file it copied.
+class RemovalRaceTest : public SignalTest {
+ protected:
+  TExit MoveWhileChanging(const std::string& report, const std::function<void()>& change) {
+    WriteHostFile(temp_ / "coll/dir/a.exe", "copied sample");
+    WriteHostFile(temp_ / "other/a.exe", "outsider");
+    WriteHostFile(temp_ / "race.log", report);
+    // Block by block, so the big copy lasts until the stop comes.
+    const pid_t child =
+        Start({"--exact-io", "--move", (temp_ / "race.log").string(), (temp_ / "sorted").string()},
+              RLIM_INFINITY);
+    const bool appeared = TemporaryAppears("sorted/B/Big");
+    kill(child, appeared ? SIGSTOP : SIGKILL);
+    // Stopped, the run still copies the big sample: its temporary stands.
+    const bool mid_copy = appeared && !Temporaries("sorted/B/Big").empty();
+    if (mid_copy) change();
+    kill(child, SIGCONT);
+    const TExit exit = Wait(child);
+    EXPECT_TRUE(mid_copy) << ReadHostFile(temp_ / "out");
+    EXPECT_EQ(ReadHostFile(temp_ / "sorted/S/Small/a.exe"), "copied sample");
+    EXPECT_EQ(Ends(temp_ / "sorted/B/Big/big.bin"), "HEADTAIL");
+    EXPECT_FALSE(fs::exists(temp_ / "coll/big.bin"));
+    return exit;
+  }
+
+  std::string ClamAVReport() const {
+    return (temp_ / "coll/dir/a.exe").string() + ": Small FOUND\n" +
+           (temp_ / "coll/big.bin").string() + ": Big FOUND\n";
+  }
+  std::string Avp32Report() const {
+    return "   AVP32 Scan\r\nZ:" + Windows(temp_ / "coll/dir/a.exe") +
+           "\tinfected: Small\r\nZ:" + Windows(temp_ / "coll/big.bin") + "\tinfected: Big\r\n";
+  }
+};
+
+TEST_F(RemovalRaceTest, AFolderSwappedForALinkKeepsTheOtherFoldersFile) {
+  const std::string swapped = (temp_ / "coll/dir/a.exe").string();
+  for (const std::string& report : {ClamAVReport(), Avp32Report()}) {
+    SCOPED_TRACE(report);
+    fs::remove_all(temp_ / "sorted");
+    fs::remove_all(temp_ / "coll/dir.old");
+    WriteHostFile(temp_ / "coll/big.bin", "HEAD");
+    fs::resize_file(temp_ / "coll/big.bin", kSampleSize - 4);
+    std::ofstream(temp_ / "coll/big.bin", std::ios::binary | std::ios::app) << "TAIL";
+    fs::remove(temp_ / "coll/dir");
+    const TExit exit = MoveWhileChanging(report, [&] {
+      fs::rename(temp_ / "coll/dir", temp_ / "coll/dir.old");
+      fs::create_directory_symlink(temp_ / "other", temp_ / "coll/dir");
+    });
+    EXPECT_EQ(exit.code, 1);
+    EXPECT_EQ(ReadHostFile(temp_ / "other/a.exe"), "outsider");
+    EXPECT_EQ(ReadHostFile(temp_ / "coll/dir.old/a.exe"), "copied sample");
+    EXPECT_NE(ReadHostFile(temp_ / "out").find("Error deleting file"), std::string::npos);
+  }
+}
+
+TEST_F(RemovalRaceTest, ASampleRewrittenInPlaceAfterItsCopyIsKept) {
+  for (const std::string& report : {ClamAVReport(), Avp32Report()}) {
+    SCOPED_TRACE(report);
+    fs::remove_all(temp_ / "sorted");
+    WriteHostFile(temp_ / "coll/big.bin", "HEAD");
+    fs::resize_file(temp_ / "coll/big.bin", kSampleSize - 4);
+    std::ofstream(temp_ / "coll/big.bin", std::ios::binary | std::ios::app) << "TAIL";
+    const TExit exit = MoveWhileChanging(report, [&] {
+      WriteHostFile(temp_ / "coll/dir/a.new", "new contents");
+      fs::rename(temp_ / "coll/dir/a.new", temp_ / "coll/dir/a.exe");
+    });
+    EXPECT_EQ(exit.code, 1);
+    EXPECT_EQ(ReadHostFile(temp_ / "coll/dir/a.exe"), "new contents");
+  }
 }
 
 }  // namespace

@@ -486,5 +486,29 @@ TEST(FileSystemTest, IdentityFollowsTheFileNotItsPath) {
   EXPECT_EQ(files.Identity("T:\\dir\\none.txt"), std::nullopt);
 }
 
+// Only the file stamped goes, found afresh under its name; a read-only one
+// stays, as Remove keeps it.
+TEST(FileSystemTest, AStampedRemovalTakesOnlyTheFileStamped) {
+  TSandbox sandbox;
+  TFileSystem& files = sandbox.files;
+  const std::optional<TFileStamp> first = files.Stamp("T:\\file.txt");
+  ASSERT_TRUE(first.has_value());
+  EXPECT_EQ(files.Stamp("T:\\dir\\..\\file.txt"), first);
+  EXPECT_FALSE(files.Stamp("T:\\none.txt").has_value());
+  // Replaced under its name: another file, which stays.
+  WriteHostFile(sandbox.drive.Host("new.txt"), "other contents");
+  fs::rename(sandbox.drive.Host("new.txt"), sandbox.drive.Host("file.txt"));
+  EXPECT_EQ(files.RemoveStamped("T:\\file.txt", *first), result::kFileNotFound);
+  EXPECT_EQ(ReadHostFile(sandbox.drive.Host("file.txt")), "other contents");
+  const std::optional<TFileStamp> second = files.Stamp("T:\\file.txt");
+  ASSERT_TRUE(second.has_value());
+  EXPECT_EQ(files.RemoveStamped("T:\\file.txt", *second), result::kSuccess);
+  EXPECT_FALSE(fs::exists(sandbox.drive.Host("file.txt")));
+  const std::optional<TFileStamp> read_only = files.Stamp("T:\\readonly.txt");
+  ASSERT_TRUE(read_only.has_value());
+  EXPECT_EQ(files.RemoveStamped("T:\\readonly.txt", *read_only), result::kAccessDenied);
+  EXPECT_TRUE(fs::exists(sandbox.drive.Host("readonly.txt")));
+}
+
 }  // namespace
 }  // namespace sortilex

@@ -105,6 +105,28 @@ TEST(PosixConfinementTest, NoLinkBelowTheConfinementIsFollowed) {
   EXPECT_TRUE(fs::is_directory(planted.temp / "d/sub/made"));
 }
 
+TEST(PosixConfinementTest, AHostPathFollowsNoLinkBelowTheConfinementHoweverItGetsThere) {
+  TPlantedLinks planted;
+  ASSERT_EQ(planted.files.ConfineBelow("T:\\d"), result::kSuccess);
+  const std::string d = (planted.temp / "d").string();
+  const std::string named = (planted.temp / "named").string();
+  // Reached by its own path, or through the link that names it.
+  for (const std::string& root : {d, named}) {
+    SCOPED_TRACE(root);
+    const std::string victim = root + "/dir-link/victim.txt";
+    EXPECT_FALSE(planted.files.HostFileExists(victim));
+    EXPECT_FALSE(planted.files.HostFileExists(root + "/file-link"));
+    EXPECT_FALSE(planted.files.HostIdentity(victim).has_value());
+    EXPECT_NE(planted.files.ClearHostAttributes(victim), result::kSuccess);
+    const TOpenResult opened = planted.files.OpenHost(root + "/file-link", kReadExisting);
+    EXPECT_NE(opened.code, result::kSuccess);
+    if (opened.code == result::kSuccess) planted.files.Close(opened.handle);
+    planted.ExpectOutsideUntouched();
+  }
+  // A link outside the confinement is followed: the victim is found there.
+  EXPECT_TRUE(planted.files.HostFileExists((planted.temp / "out/victim.txt").string()));
+}
+
 TEST(PosixConfinementTest, TheConfinementMayBeALinkAndItsEndFollowsLinksAgain) {
   TPlantedLinks planted;
   ASSERT_EQ(planted.files.ConfineBelow("T:\\named"), result::kSuccess);

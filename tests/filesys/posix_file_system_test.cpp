@@ -160,5 +160,63 @@ TEST(PosixFileSystemTest, OneFileUnderTwoDrivesIsOneFile) {
   EXPECT_EQ(sandbox.files.Identity("U:\\inner.txt"), inner);
 }
 
+// A host path names one file exactly, whatever else exists in another case
+// or spelling.
+TEST(PosixHostPaths, AHostPathNamesExactlyOneFile) {
+  TTempDirectory temp;
+  TPosixFileSystem files{TPosixFileSystem::TDriveTable{}};
+  WriteHostFile(temp / "c/A.EXE", "upper");
+  WriteHostFile(temp / "c/back\\slash", "backslash");
+  WriteHostFile(temp / "c/back/slash", "slash");
+  WriteHostFile(temp / "c/trail.", "dotted");
+  WriteHostFile(temp / "c/a:b|c", "forbidden");
+  const std::string c = (temp / "c").string();
+  EXPECT_FALSE(files.HostFileExists(c + "/a.exe"));
+  EXPECT_TRUE(files.HostFileExists(c + "/A.EXE"));
+  EXPECT_FALSE(files.HostFileExists(c + "/trail"));
+  EXPECT_FALSE(files.HostFileExists(c + "/A.EXE/"));
+  EXPECT_TRUE(files.HostFileExists(c + "/sub/../a:b|c"));
+  EXPECT_NE(files.HostIdentity(c + "/back\\slash"), files.HostIdentity(c + "/back/slash"));
+  const auto read = [&](const std::string& path) {
+    const TOpenResult opened = files.OpenHost(path, kReadExisting);
+    if (opened.code != result::kSuccess) return std::string("not opened");
+    std::string bytes(32, '\0');
+    std::size_t moved = 0;
+    files.Read(opened.handle, bytes.data(), bytes.size(), moved);
+    files.Close(opened.handle);
+    return bytes.substr(0, moved);
+  };
+  EXPECT_EQ(read(c + "/back\\slash"), "backslash");
+  EXPECT_EQ(read(c + "/trail."), "dotted");
+  EXPECT_EQ(read(c + "/./back/slash"), "slash");
+  EXPECT_EQ(read(c + "/a.exe"), "not opened");
+  files.MapDrive('T', temp.path().string());
+  ASSERT_EQ(files.RenameHostNoReplace(c + "/a:b|c", "T:\\c\\ab"), result::kSuccess);
+  EXPECT_EQ(ReadHostFile(temp / "c/ab"), "forbidden");
+}
+
+// A removal takes only the file stamped, found afresh under its name.
+TEST(PosixHostPaths, ARemovalTakesOnlyTheFileStamped) {
+  TTempDirectory temp;
+  TPosixFileSystem files{TPosixFileSystem::TDriveTable{}};
+  files.MapDrive('T', temp.path().string());
+  const std::string host = (temp / "s.bin").string();
+  WriteHostFile(temp / "s.bin", "first");
+  const std::optional<TFileStamp> first = files.HostStamp(host);
+  ASSERT_TRUE(first.has_value());
+  EXPECT_EQ(files.Stamp("T:\\S.BIN"), first);
+  // Replaced under its name: another file, kept.
+  WriteHostFile(temp / "new.bin", "second");
+  fs::rename(temp / "new.bin", temp / "s.bin");
+  EXPECT_EQ(files.RemoveHostStamped(host, *first), result::kFileNotFound);
+  EXPECT_EQ(files.RemoveStamped("T:\\s.bin", *first), result::kFileNotFound);
+  EXPECT_EQ(ReadHostFile(temp / "s.bin"), "second");
+  // Unchanged: it goes.
+  const std::optional<TFileStamp> second = files.HostStamp(host);
+  ASSERT_TRUE(second.has_value());
+  EXPECT_EQ(files.RemoveHostStamped(host, *second), result::kSuccess);
+  EXPECT_FALSE(fs::exists(temp / "s.bin"));
+}
+
 }  // namespace
 }  // namespace sortilex
