@@ -429,8 +429,9 @@ TResultCode TPosixFileSystem::RemoveAt(TPlace& place, const std::optional<TFileS
     return ResultFromErrno(errno);
   }
   // Another file under the name than the one the stamp was taken of, or the
-  // same one changed since: what it holds now may exist nowhere else.
-  if (stamp && StampOf(info) != *stamp) return result::kFileNotFound;
+  // same one changed since: what it holds now may exist nowhere else. No
+  // call failed, so no system reason is told for it.
+  if (stamp && StampOf(info) != *stamp) return ResultFromErrno(0, result::kFileNotFound);
   const char* name = place.name.c_str();
   // A link goes itself, but only where it stands for a file: its target
   // stays as it is.
