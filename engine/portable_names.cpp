@@ -62,7 +62,7 @@ std::string PortableDirectoryName(std::string_view name) {
   }
   if (!portable.empty() && portable.back() == '.') portable.back() = '-';
   if (const std::size_t device_stem = DeviceStemLength(portable); device_stem > 0) {
-    portable.insert(device_stem, "-");
+    portable = portable.substr(0, device_stem) + "-" + portable.substr(device_stem);
   }
   return portable;
 }
