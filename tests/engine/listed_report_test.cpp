@@ -238,7 +238,7 @@ TEST_F(SampleIndexTest, FilesOfTheSameContentsServeByTheFirstPath) {
   MakeFile("samples/a/" + kSha256 + ".exe", "alpha");
   const TSampleIndex index(real_, "T:\\samples");
   const TSampleLookup lookup = index.Find({.sha256 = kSha256, .md5 = kMd5});
-  EXPECT_EQ(lookup.file, Host("samples/a/" + kSha256 + ".exe").string());
+  EXPECT_EQ(lookup.file, Host("samples/a/" + kSha256 + ".exe").make_preferred().string());
   EXPECT_TRUE(lookup.conflicting.empty());
 }
 
@@ -251,10 +251,13 @@ TEST_F(SampleIndexTest, HashedContentsFindFilesOfAnyName) {
     progress.emplace_back(done, total);
   };
   const TSampleIndex index(real_, "T:\\samples", /*hash_contents=*/true, hashing);
-  EXPECT_EQ(index.Find({.md5 = kMd5}).file, Host("samples/x/renamed.bin").string());
-  EXPECT_EQ(index.Find({.sha256 = kSha256}).file, Host("samples/x/renamed.bin").string());
+  EXPECT_EQ(index.Find({.md5 = kMd5}).file,
+            Host("samples/x/renamed.bin").make_preferred().string());
+  EXPECT_EQ(index.Find({.sha256 = kSha256}).file,
+            Host("samples/x/renamed.bin").make_preferred().string());
   // The name still answers, and so do the contents it holds.
-  EXPECT_EQ(index.Find({.sha1 = other_sha1}).file, Host("samples/" + other_sha1).string());
+  EXPECT_EQ(index.Find({.sha1 = other_sha1}).file,
+            Host("samples/" + other_sha1).make_preferred().string());
   EXPECT_EQ(progress, (std::vector<std::pair<std::size_t, std::size_t>>{{0, 2}, {1, 2}, {2, 2}}));
 }
 
