@@ -59,6 +59,9 @@ const TOperation kChangeDirectory = [](TFileSystem& files, const std::string& pa
 const TOperation kRemove = [](TFileSystem& files, const std::string& path) {
   return files.Remove(path);
 };
+const TOperation kRemoveEmptyDirectory = [](TFileSystem& files, const std::string& path) {
+  return files.RemoveEmptyDirectory(path);
+};
 const TOperation kClearAttributes = [](TFileSystem& files, const std::string& path) {
   return files.ClearAttributes(path);
 };
@@ -190,6 +193,13 @@ TEST(FileSystemTest, ResolvesWindowsPathsAndAnswersWithWindowsCodes) {
       {"a NUL names no file, not the part before it", kRemove, std::string("T:\\file.txt\0x", 13),
        3, "file.txt", File},
       {"clearing attributes of a missing file", kClearAttributes, "T:\\none.txt", 2},
+      // Removing directories: only an empty one goes.
+      {"removing an empty directory", kRemoveEmptyDirectory, "T:\\dir\\sub", 0, "dir/sub", Missing},
+      {"removing a directory that holds a file", kRemoveEmptyDirectory, "T:\\dir", 145, "dir",
+       Directory},
+      {"removing a file as a directory", kRemoveEmptyDirectory, "T:\\file.txt", 267, "file.txt",
+       File},
+      {"removing a missing directory", kRemoveEmptyDirectory, "T:\\none", 2},
       // Changing the current directory.
       {"changing into a file", kChangeDirectory, "T:\\file.txt", 267},
       {"changing into a missing directory", kChangeDirectory, "T:\\none", 2},

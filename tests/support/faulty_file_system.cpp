@@ -86,6 +86,11 @@ TResultCode TFaultyFileSystem::Remove(const std::string& path) {
   return inner_.Remove(path);
 }
 
+TResultCode TFaultyFileSystem::RemoveEmptyDirectory(const std::string& path) {
+  if (TResultCode code = Injected(TOperation::RemoveEmptyDirectory, path)) return code;
+  return inner_.RemoveEmptyDirectory(path);
+}
+
 TResultCode TFaultyFileSystem::RenameNoReplace(const std::string& from, const std::string& to) {
   if (TResultCode code = Injected(TOperation::RenameNoReplace, to)) return code;
   return inner_.RenameNoReplace(from, to);
