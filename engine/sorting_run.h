@@ -109,6 +109,9 @@ class TSortingRun {
   // How the run's copies go in its I/O profile.
   TCopyControl CopyControl();
   void RemoveOriginals();
+  // Removes the directories the run made that it left empty, every record
+  // in them having failed.
+  void RemoveEmptyDirectories();
   void WriteSummary();
   void EndRun();
 
@@ -170,6 +173,8 @@ class TSortingRun {
   std::size_t failures_ = 0;
   TRunObserver* observer_ = nullptr;
   std::optional<std::string> relative_base_;
+  // The directories the run made, in the order it made them.
+  std::vector<std::string> made_directories_;
   // Where the tree is made: the file system, or the plan of a dry run.
   std::unique_ptr<TTreeWriter> writer_;
   TIdenticalContents identical_{platform_.file_system};

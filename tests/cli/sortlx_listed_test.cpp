@@ -146,8 +146,9 @@ TEST_F(SortlxListedTest, FamilyLabelsSortIntoFamiliesAndSingletons) {
   EXPECT_TRUE(Has(lines, "File \"" + kDelta.sha256 + "\" doesn`t exists on disk.")) << run.out;
   EXPECT_EQ(Sorted("zeroaccess/" + kAlpha.md5 + ".exe"), "alpha");
   EXPECT_EQ(Sorted("SINGLETON/" + kBeta.sha256), "beta");
-  // Its directory is made, as for every record, but no file is guessed into it.
-  EXPECT_TRUE(std::filesystem::is_empty(temp_ / "out/upatre"));
+  // Its directory is made, as for every record, but no file is guessed into
+  // it, and the run takes away what it left empty.
+  EXPECT_FALSE(std::filesystem::exists(temp_ / "out/upatre"));
 
   const TOutcome skipping = Sortlx({"--format", "family", "--samples", "samples", "--flat",
                                     "--skip-singletons", "--move", "families.txt", "out2"});
@@ -183,7 +184,8 @@ TEST_F(SortlxListedTest, VerifiedHashesKeepACorruptCopyOutOfTheTree) {
                                                        " as the report gives."))
       << verified.out;
   EXPECT_EQ(Sorted("zbot/" + kAlpha.sha256 + ".exe"), "alpha");
-  EXPECT_TRUE(std::filesystem::is_empty(temp_ / "out/upatre"));
+  // The mismatch leaves no empty virus directory behind.
+  EXPECT_FALSE(std::filesystem::exists(temp_ / "out/upatre"));
   EXPECT_EQ(ReadHostFile(temp_ / "samples" / kBeta.md5), "not beta");
 
   const TOutcome unverified =
@@ -209,6 +211,41 @@ TEST_F(SortlxListedTest, TabSeparatedListsNameFilesAsTheHostOrWindowsWrites) {
   EXPECT_EQ(Sorted("W32-Alpha/a.exe"), "a");
   EXPECT_EQ(Sorted("Beta/b.exe"), "b");
   EXPECT_EQ(Sorted("Gamma/c.exe"), "c");
+}
+
+TEST_F(SortlxListedTest, DirectoriesTheRunMadeAndLeftEmptyAreRemoved) {
+  WriteHostFile(temp_ / "coll/a.exe", "a");
+  std::filesystem::create_directories(temp_ / "out/E/Existing");
+  std::filesystem::create_directories(temp_ / "clam-out/E/Existing");
+  // Alpha gets its file; Alpha2 (beside it in A), Beta and Existing name
+  // files that are missing.
+  const std::string records[][2] = {{"coll/a.exe", "Alpha"},
+                                    {"coll/gone.exe", "Alpha2"},
+                                    {"coll/gone.exe", "Beta"},
+                                    {"coll/gone.exe", "Existing"}};
+  std::string list;
+  std::string clam_log;
+  for (const auto& [path, name] : records) {
+    list += path + "\t" + name + "\n";
+    clam_log += path + ": " + name + " FOUND\n";
+  }
+  WriteHostFile(temp_ / "list.tsv", list);
+  WriteHostFile(temp_ / "clam.log", clam_log);
+
+  const TOutcome run = Sortlx({"--format", "tsv", "list.tsv", "out"});
+
+  EXPECT_EQ(run.exit_code, 1) << run.err;
+  EXPECT_EQ(Sorted("A/Alpha/a.exe"), "a");
+  EXPECT_FALSE(std::filesystem::exists(temp_ / "out/A/Alpha2"));
+  EXPECT_FALSE(std::filesystem::exists(temp_ / "out/B"));
+  // What stood before the run stays, empty as it was.
+  EXPECT_TRUE(std::filesystem::is_directory(temp_ / "out/E/Existing"));
+
+  // A scanner's log keeps the directories it makes first.
+  const TOutcome clam = Sortlx({"clam.log", "clam-out"});
+  EXPECT_EQ(clam.exit_code, 1) << clam.err;
+  EXPECT_TRUE(std::filesystem::is_empty(temp_ / "clam-out/A/Alpha2"));
+  EXPECT_TRUE(std::filesystem::is_empty(temp_ / "clam-out/B/Beta"));
 }
 
 TEST_F(SortlxListedTest, AReportWithNoLineOfTheNamedFormatAborts) {
