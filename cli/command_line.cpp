@@ -51,11 +51,15 @@ std::string UsageText() {
          "\n"
          "Placing the files:\n"
          "  --move               delete the originals once they are copied\n"
-         "  --drop-duplicates    drop a file whose name is taken in its directory by the\n"
-         "                       same contents (default, and for other contents: keep\n"
-         "                       it under a new name NNN-name)\n"
-         "  --skip-identical     store no file whose contents already stand in its virus\n"
-         "                       directory under any name (compared by SHA-256)\n"
+         "  --keep-identical     store contents again that already stand in their\n"
+         "                       virus directory, as the desktop program does\n"
+         "                       (default: not again; compared by SHA-256, read only\n"
+         "                       where the sizes match, so a stopped run run again\n"
+         "                       ends with the tree of one whole run)\n"
+         "  --skip-identical     the default, still accepted\n"
+         "  --drop-duplicates    with --keep-identical: drop a file whose name is taken\n"
+         "                       in its directory by the same contents (otherwise it\n"
+         "                       is stored as N-name, N the first free number from 1)\n"
          "  --flat               no one-character directories above the virus directories\n"
          "  --family-names       ClamAV: one directory per family, without the\n"
          "                       signature's id, revision and .UNOFFICIAL\n"
@@ -243,13 +247,16 @@ std::variant<TCommandLine, TUsageError> ParseCommandLine(const std::vector<std::
   bool flat = false;
   bool exact_io = false;
   bool no_preserve_time = false;
+  bool skip_identical = false;
+  bool keep_identical = false;
   TCommandLine line;
   std::string log_file;
   std::string base;
   std::vector<std::string> operands;
   app.add_flag("--move", move);
   app.add_flag("--drop-duplicates", drop_duplicates);
-  app.add_flag("--skip-identical", line.switches.SkipIdentical);
+  app.add_flag("--skip-identical", skip_identical);
+  app.add_flag("--keep-identical", keep_identical);
   app.add_flag("--flat", flat);
   app.add_flag("--no-preserve-time", no_preserve_time);
   app.add_flag("-n,--dry-run", line.switches.DryRun);
@@ -320,8 +327,10 @@ std::variant<TCommandLine, TUsageError> ParseCommandLine(const std::vector<std::
   }
   if (line.help || line.version) return line;
   if (line.switches.HashContents && !line.json) return TUsageError{"--hash needs --json"};
-  // Identical contents are told by their hashes.
-  if (line.switches.SkipIdentical) line.switches.HashContents = true;
+  if (skip_identical && keep_identical) {
+    return TUsageError{"--keep-identical and --skip-identical exclude each other"};
+  }
+  line.switches.SkipIdentical = !keep_identical;
   if (app.count("--format") > 0) {
     const TReportFormat* typed = FormatTyped(format);
     if (typed == nullptr) {

@@ -296,15 +296,17 @@ TEST_F(SortlxTest, TheHashOfAPlacedFileIsSha256sumsHoweverItWasPlaced) {
     WriteHostFile(temp_ / "coll" / name, contents);
     WriteHostFile(temp_ / "r.rep",
                   "   AVP32 Scan\r\n" + OnDriveZ("coll/" + name) + "\tinfected: Foo\r\n");
+    // A tree of its own each: the same contents in one would not be stored twice.
+    const std::string dest = "d" + std::to_string(n);
     std::vector<std::string> args = c.options;
-    args.insert(args.end(), {"--json", "--hash", "r.rep", "d"});
+    args.insert(args.end(), {"--json", "--hash", "r.rep", dest});
 
     const TOutcome run = Sortlx(args);
 
     EXPECT_EQ(run.exit_code, 0) << run.err;
     const nlohmann::json record = nlohmann::json::parse(run.out);
     EXPECT_EQ(record["original"], c.original);
-    const std::string placed = Host("d/F/Foo/" + name);
+    const std::string placed = Host(dest + "/F/Foo/" + name);
     EXPECT_EQ(ReadHostFile(placed), contents);
     EXPECT_EQ(record["sha256"], Sha256Sum(placed));
   }

@@ -33,10 +33,11 @@ TEST(PlannedTreeTest, OnlyAPlannedDirectoryThatNothingWouldStandInIsTakenAway) {
 
   const TOpenResult source = tree.OpenOriginal("T:\\a.com");
   ASSERT_EQ(source.code, result::kSuccess);
-  const TPlaceResult placed = tree.Copy(
-      {.source = source.handle, .path = "T:\\a.com", .directory = "T:\\d\\A\\Alpha",
-       .target = "T:\\d\\A\\Alpha\\a.com"},
-      {});
+  const TPlaceResult placed = tree.Copy({.source = source.handle,
+                                         .path = "T:\\a.com",
+                                         .directory = "T:\\d\\A\\Alpha",
+                                         .target = "T:\\d\\A\\Alpha\\a.com"},
+                                        {});
   ASSERT_EQ(placed.outcome, TPlaceOutcome::Copied);
 
   // A directory that stood before the plan is never taken away.
