@@ -81,5 +81,21 @@ TEST_F(ClamscanTest, EveryDetectionOfAllmatchIsARecordOfItsOwn) {
             "ALPHASTRAIN and BRAVOSTRAIN");
 }
 
+TEST_F(ClamscanTest, MovingWhatAllmatchNamedTwiceLosesNothingAndFailsNothing) {
+  ASSERT_EQ(Shell("clamscan --allmatch -d db/sortilex.ndb -r samples > all.rep"), 1);
+  ASSERT_EQ(Shell(std::string(SORTLX_PATH) + " --quiet --move --flat --log run.txt all.rep sorted"),
+            0);
+  EXPECT_EQ(ReadHostFile(temp_ / "sorted/Sortilex.Test.Alpha.UNOFFICIAL/both.bin"),
+            "ALPHASTRAIN and BRAVOSTRAIN");
+  EXPECT_EQ(ReadHostFile(temp_ / "sorted/Sortilex.Test.Bravo.UNOFFICIAL/both.bin"),
+            "ALPHASTRAIN and BRAVOSTRAIN");
+  EXPECT_FALSE(fs::exists(temp_ / "samples/both.bin"));
+  // The protocol still tells that the second delete found the file gone.
+  const std::string protocol = ReadHostFile(temp_ / "run.txt");
+  EXPECT_TRUE(
+      std::regex_search(protocol, std::regex("Error deleting file \"[^\"]*both\\.bin\"\\.")))
+      << protocol;
+}
+
 }  // namespace
 }  // namespace sortilex::testing

@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <map>
 #include <nlohmann/json.hpp>
-#include <regex>
 #include <sstream>
 
 #include "filesys/content_digest.h"
@@ -70,7 +69,8 @@ TEST_F(SortlxTest, ExitCodesTellHowTheRunEnded) {
                 "   AVP32 Scan\r\n" + OnDriveZ("a.com") + "\tinfected: Good\r\n");
   WriteHostFile(temp_ / "missing.rep",
                 "   AVP32 Scan\r\n" + OnDriveZ("gone.com") + "\tinfected: Good\r\n");
-  // Named twice: the second delete finds the original gone.
+  // Named twice: the second delete finds the original gone, which the run
+  // itself deleted for the first record: nothing failed.
   WriteHostFile(temp_ / "s.com", "s");
   WriteHostFile(temp_ / "twice.rep", "   AVP32 Scan\r\n" + OnDriveZ("s.com") +
                                          "\tinfected: Good\r\n" + OnDriveZ("s.com") +
@@ -97,9 +97,7 @@ TEST_F(SortlxTest, ExitCodesTellHowTheRunEnded) {
        1,
        "sortlx: " + Host("d2") + ": directory \"Bad|Name\" not created\n"},
       {{"good.rep", "blocked"}, 1, "sortlx: " + Host("blocked") + "/G: directory not entered\n"},
-      {{"--move", "twice.rep", "d3"},
-       1,
-       "sortlx: " + Host("s.com") + ": original not deleted: No such file or directory\n"},
+      {{"--move", "twice.rep", "d3"}, 0, ""},
       // An abort comes before any failed record, and its reason reaches
       // standard error also with --quiet.
       {{"--quiet", "other.rep", "d4"},
@@ -354,21 +352,21 @@ TEST_F(SortlxTest, ADryRunChangesNothingAndPlansWhatTheRunDoes) {
     const std::string b_placement = dest == std::string("new")
                                         ? "would-copy would-delete"
                                         : "would-drop-duplicate would-delete";
-    // As in the real run, the second delete of one original fails, and so
-    // does that of a missing file.
+    // As in the real run, the second delete of one original finds it gone,
+    // deleted for the record before; that of a missing file fails.
     EXPECT_EQ(placements,
               (std::vector<std::string>{
-                  "would-copy would-delete", "would-drop-duplicate delete-error",
+                  "would-copy would-delete", "would-drop-duplicate would-delete",
                   "would-keep-duplicate would-delete", b_placement, "missing delete-error"}));
 
-    // The real run writes the same protocol but for the dry run's line; the
-    // kept duplicate's drawn name differs.
+    // The real run writes the same protocol but for the dry run's line, the
+    // kept duplicate's name included.
     const TOutcome real = Sortlx({"--move", "--drop-duplicates", "clam.log", dest});
-    const auto drawn = [](const std::string& protocol) {
-      std::string without_dates = protocol.substr(protocol.find("Sorting started"));
-      return std::regex_replace(without_dates, std::regex("\"[0-9]+-a.com\""), "\"N-a.com\"");
+    const auto from_start = [](const std::string& protocol) {
+      return protocol.substr(protocol.find("Sorting started"));
     };
-    EXPECT_EQ(drawn(real.out), drawn(dry.err));
+    EXPECT_EQ(from_start(real.out), from_start(dry.err));
+    EXPECT_NE(real.out.find("duplicate name is \"1-a.com\"."), std::string::npos) << real.out;
     EXPECT_EQ(real.exit_code, 1);
     std::filesystem::remove_all(temp_ / "coll");
     WriteHostFile(temp_ / "coll/a.com", "a");
