@@ -19,7 +19,6 @@ std::string FormatsHelp() {
   constexpr std::size_t kDescriptionColumn = 38;
   std::string help;
   for (const TReportFormat& format : ReportFormats()) {
-    if (format.typed_name.empty()) continue;
     for (std::size_t i = 0; i < format.help.size(); ++i) {
       std::string line(kNameColumn, ' ');
       if (i == 0) line += format.typed_name;
@@ -81,7 +80,8 @@ std::string UsageText() {
          "                       A byte CP does not define stops sortlx (exit 2)\n"
          "\n"
          "Labels instead of a scanner's log:\n"
-         "  --format NAME        read REPORT as NAME instead of a scanner's log:\n" +
+         "  --format NAME        read REPORT as NAME (without it, REPORT is a scanner's\n"
+         "                       log, told by its first lines):\n" +
          FormatsHelp() +
          "  --engine NAME        labels-json: the engine whose labels name the\n"
          "                       directories, in any letter case (without it, or with\n"
@@ -130,7 +130,7 @@ std::string TypedNames(const std::function<bool(const TReportFormat&)>& applies,
                        std::string_view last_joint) {
   std::vector<std::string_view> names;
   for (const TReportFormat& format : ReportFormats()) {
-    if (!format.typed_name.empty() && applies(format)) names.push_back(format.typed_name);
+    if (applies(format)) names.push_back(format.typed_name);
   }
   std::string joined;
   for (std::size_t i = 0; i < names.size(); ++i) {
@@ -164,7 +164,10 @@ constexpr TFormatOptionUse kFormatOptions[] = {
 std::string MisplacedMessage(const TFormatOptionUse& use) {
   std::string message = std::string(use.name) + " is for ";
   const auto takes = [&](const TReportFormat& format) { return format.takes.*use.option; };
-  const std::string typed = TypedNames(takes, " and ");
+  // A scanner's log is named by its scanner, since --format is not needed for it.
+  const std::string typed = TypedNames(
+      [&](const TReportFormat& format) { return format.recognises == nullptr && takes(format); },
+      " and ");
   if (!typed.empty()) return message + "--format " + typed;
   for (const TReportFormat& format : ReportFormats()) {
     if (takes(format)) message += std::string(format.protocol_name) + " logs";

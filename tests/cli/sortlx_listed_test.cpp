@@ -251,26 +251,55 @@ TEST_F(SortlxListedTest, DirectoriesTheRunMadeAndLeftEmptyAreRemoved) {
 TEST_F(SortlxListedTest, AReportWithNoLineOfTheNamedFormatAborts) {
   std::filesystem::create_directories(temp_ / "samples");
   WriteHostFile(temp_ / "clam.log", "/srv/a.exe: Eicar-Signature FOUND\n");
-  WriteHostFile(temp_ / "empty.txt", "");
+  WriteHostFile(temp_ / "tsv.txt", "/srv/a.exe\tEicar\n");
   struct TCase {
     std::vector<std::string> args;
+    // Where the run gave up: after reading the lines, or, for a scanner's
+    // log, at its first line, before the run began.
+    std::string before_abort = "Analyzis of logfile in progress.\n";
   };
   const TCase cases[] = {
       {{"--format", "family", "--samples", "samples", "clam.log", "d1"}},
       {{"--format", "tsv", "clam.log", "d2"}},
       {{"--format", "labels-json", "--engine", "X", "--samples", "samples", "clam.log", "d3"}},
-      {{"--format", "tsv", "empty.txt", "d4"}},
+      // A scanner's log named by --format still begins as its scanner writes it.
+      {{"--format", "clamav", "tsv.txt", "d4"}, ".\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.args));
     const TOutcome run = Sortlx(c.args);
     EXPECT_EQ(run.exit_code, 2) << run.err;
     EXPECT_EQ(run.err, "sortlx: Logfile doesn`t match any of supported antiviruses.\n");
-    EXPECT_TRUE(
-        run.out.ends_with("Analyzis of logfile in progress.\n"
-                          "Logfile doesn`t match any of supported antiviruses.\n \n"
-                          "--- Program aborted ---\n"))
+    EXPECT_TRUE(run.out.ends_with(c.before_abort +
+                                  "Logfile doesn`t match any of supported antiviruses.\n \n"
+                                  "--- Program aborted ---\n"))
         << run.out;
+  }
+}
+
+TEST_F(SortlxListedTest, AnEmptyReportOfANamedFormatIsARunWithNothingToDo) {
+  std::filesystem::create_directories(temp_ / "samples");
+  WriteHostFile(temp_ / "empty.txt", "");
+  WriteHostFile(temp_ / "blank.txt", "\n  \n");
+  const std::vector<std::string> formats[] = {
+      {"--format", "tsv"},
+      {"--format", "family", "--samples", "samples"},
+      {"--format", "labels-json", "--engine", "X", "--samples", "samples"},
+      {"--format", "clamav"},
+      {"--format", "fprot"},
+      {"--format", "avp32"}};
+  int n = 0;
+  for (const auto& format : formats) {
+    for (const char* report : {"empty.txt", "blank.txt"}) {
+      std::vector<std::string> args = format;
+      args.insert(args.end(), {report, "d" + std::to_string(++n)});
+      SCOPED_TRACE(::testing::PrintToString(args));
+      const TOutcome run = Sortlx(args);
+      EXPECT_EQ(run.exit_code, 0) << run.err;
+      EXPECT_EQ(run.err, "");
+      EXPECT_TRUE(run.out.ends_with("New files: 0 = 0 B.\nDuplicates: 0.\nErrors: 0.\n"))
+          << run.out;
+    }
   }
 }
 
