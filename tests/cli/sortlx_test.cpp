@@ -375,6 +375,50 @@ TEST_F(SortlxTest, ADryRunChangesNothingAndPlansWhatTheRunDoes) {
   }
 }
 
+// Each JSON line's placement and target, in order.
+std::vector<std::string> PlacementsAndTargets(const std::string& json_lines) {
+  std::vector<std::string> placed;
+  std::istringstream lines(json_lines);
+  for (std::string line; std::getline(lines, line);) {
+    const auto record = nlohmann::json::parse(line);
+    placed.push_back(record["placement"].get<std::string>() + " " +
+                     record["target_host"].get<std::string>());
+  }
+  return placed;
+}
+
+TEST_F(SortlxTest, ADryRunPlansTheTargetsTheRealRunUses) {
+  // The tree holds a.com and 1-a.com already, of other contents.
+  WriteHostFile(temp_ / "d/F/Foo/a.com", "old a");
+  WriteHostFile(temp_ / "d/F/Foo/1-a.com", "old 1-a");
+  WriteHostFile(temp_ / "c1/a.com", "first a");
+  WriteHostFile(temp_ / "c2/a.com", "second a");
+  WriteHostFile(temp_ / "c3/b.com", "old 1-a");  // stands in the tree as 1-a.com
+  WriteHostFile(temp_ / "clam.log",
+                "c1/a.com: Foo FOUND\nc2/a.com: Foo FOUND\nc3/b.com: Foo FOUND\n"
+                "c1/a.com: Foo FOUND\n");
+
+  const TOutcome dry = Sortlx({"--dry-run", "--json", "clam.log", "d"});
+  const TOutcome real = Sortlx({"--json", "clam.log", "d"});
+
+  EXPECT_EQ(dry.exit_code, 0) << dry.err;
+  EXPECT_EQ(real.exit_code, 0) << real.err;
+  const std::string foo = Host("d/F/Foo/");
+  // Numbered from 1, past the names taken; the same file named again is
+  // identical to its copy of this run.
+  EXPECT_EQ(PlacementsAndTargets(real.out),
+            (std::vector<std::string>{
+                "kept-duplicate " + foo + "2-a.com", "kept-duplicate " + foo + "3-a.com",
+                "dropped-duplicate " + foo + "1-a.com", "dropped-duplicate " + foo + "2-a.com"}));
+  std::vector<std::string> done = PlacementsAndTargets(real.out);
+  const auto targets = [](std::vector<std::string> records) {
+    for (std::string& record : records) record.erase(0, record.find(' ') + 1);
+    return records;
+  };
+  EXPECT_EQ(targets(PlacementsAndTargets(dry.out)), targets(done));
+  EXPECT_EQ(ReadHostFile(temp_ / "d/F/Foo/3-a.com"), "second a");
+}
+
 // The regular files below `root`, relative to it.
 std::vector<std::string> FilesBelow(const std::filesystem::path& root) {
   std::vector<std::string> files;
