@@ -441,8 +441,8 @@ TEST_F(SortlxTest, IdenticalContentsAreStoredOnce) {
   const auto tree = FilesBelow(temp_ / "d");
   EXPECT_EQ(tree, (std::vector<std::string>{"F/Foo/a.com", "F/Foo/b.com"}));
 
-  // The same report again places nothing.
-  const TOutcome again = Sortlx({"--skip-identical", "first.log", "d"});
+  // The same report again places nothing, which is also the default.
+  const TOutcome again = Sortlx({"first.log", "d"});
   EXPECT_EQ(again.exit_code, 0) << again.err;
   EXPECT_EQ(FilesBelow(temp_ / "d"), tree);
   EXPECT_NE(again.out.find("New files: 0 = 0 B.\nDuplicates: 2."), std::string::npos) << again.out;
@@ -457,6 +457,13 @@ TEST_F(SortlxTest, IdenticalContentsAreStoredOnce) {
             std::string::npos)
       << other_name.out;
   EXPECT_FALSE(std::filesystem::exists(temp_ / "coll/c.com"));
+
+  // --keep-identical stores them again, as the desktop program does, under
+  // the first free numbers.
+  const TOutcome kept = Sortlx({"--keep-identical", "first.log", "d"});
+  EXPECT_EQ(kept.exit_code, 0) << kept.err;
+  EXPECT_EQ(FilesBelow(temp_ / "d"), (std::vector<std::string>{"F/Foo/1-a.com", "F/Foo/1-b.com",
+                                                               "F/Foo/a.com", "F/Foo/b.com"}));
 }
 
 TEST_F(SortlxTest, AReportTooLargeForMemoryAbortsWithAMessage) {
