@@ -19,7 +19,6 @@ std::string FormatsHelp() {
   constexpr std::size_t kDescriptionColumn = 38;
   std::string help;
   for (const TReportFormat& format : ReportFormats()) {
-    if (format.typed_name.empty()) continue;
     for (std::size_t i = 0; i < format.help.size(); ++i) {
       std::string line(kNameColumn, ' ');
       if (i == 0) line += format.typed_name;
@@ -51,11 +50,15 @@ std::string UsageText() {
          "\n"
          "Placing the files:\n"
          "  --move               delete the originals once they are copied\n"
-         "  --drop-duplicates    drop a file whose name is taken in its directory by the\n"
-         "                       same contents (default, and for other contents: keep\n"
-         "                       it under a new name NNN-name)\n"
-         "  --skip-identical     store no file whose contents already stand in its virus\n"
-         "                       directory under any name (compared by SHA-256)\n"
+         "  --keep-identical     store contents again that already stand in their\n"
+         "                       virus directory, as the desktop program does\n"
+         "                       (default: not again; compared by SHA-256, read only\n"
+         "                       where the sizes match, so a stopped run run again\n"
+         "                       ends with the tree of one whole run)\n"
+         "  --skip-identical     the default, still accepted\n"
+         "  --drop-duplicates    with --keep-identical: drop a file whose name is taken\n"
+         "                       in its directory by the same contents (otherwise it\n"
+         "                       is stored as N-name, N the first free number from 1)\n"
          "  --flat               no one-character directories above the virus directories\n"
          "  --family-names       ClamAV: one directory per family, without the\n"
          "                       signature's id, revision and .UNOFFICIAL\n"
@@ -77,7 +80,8 @@ std::string UsageText() {
          "                       A byte CP does not define stops sortlx (exit 2)\n"
          "\n"
          "Labels instead of a scanner's log:\n"
-         "  --format NAME        read REPORT as NAME instead of a scanner's log:\n" +
+         "  --format NAME        read REPORT as NAME (without it, REPORT is a scanner's\n"
+         "                       log, told by its first lines):\n" +
          FormatsHelp() +
          "  --engine NAME        labels-json: the engine whose labels name the\n"
          "                       directories, in any letter case (without it, or with\n"
@@ -126,7 +130,7 @@ std::string TypedNames(const std::function<bool(const TReportFormat&)>& applies,
                        std::string_view last_joint) {
   std::vector<std::string_view> names;
   for (const TReportFormat& format : ReportFormats()) {
-    if (!format.typed_name.empty() && applies(format)) names.push_back(format.typed_name);
+    if (applies(format)) names.push_back(format.typed_name);
   }
   std::string joined;
   for (std::size_t i = 0; i < names.size(); ++i) {
@@ -160,7 +164,10 @@ constexpr TFormatOptionUse kFormatOptions[] = {
 std::string MisplacedMessage(const TFormatOptionUse& use) {
   std::string message = std::string(use.name) + " is for ";
   const auto takes = [&](const TReportFormat& format) { return format.takes.*use.option; };
-  const std::string typed = TypedNames(takes, " and ");
+  // A scanner's log is named by its scanner, since --format is not needed for it.
+  const std::string typed = TypedNames(
+      [&](const TReportFormat& format) { return format.recognises == nullptr && takes(format); },
+      " and ");
   if (!typed.empty()) return message + "--format " + typed;
   for (const TReportFormat& format : ReportFormats()) {
     if (takes(format)) message += std::string(format.protocol_name) + " logs";
@@ -243,13 +250,16 @@ std::variant<TCommandLine, TUsageError> ParseCommandLine(const std::vector<std::
   bool flat = false;
   bool exact_io = false;
   bool no_preserve_time = false;
+  bool skip_identical = false;
+  bool keep_identical = false;
   TCommandLine line;
   std::string log_file;
   std::string base;
   std::vector<std::string> operands;
   app.add_flag("--move", move);
   app.add_flag("--drop-duplicates", drop_duplicates);
-  app.add_flag("--skip-identical", line.switches.SkipIdentical);
+  app.add_flag("--skip-identical", skip_identical);
+  app.add_flag("--keep-identical", keep_identical);
   app.add_flag("--flat", flat);
   app.add_flag("--no-preserve-time", no_preserve_time);
   app.add_flag("-n,--dry-run", line.switches.DryRun);
@@ -320,8 +330,10 @@ std::variant<TCommandLine, TUsageError> ParseCommandLine(const std::vector<std::
   }
   if (line.help || line.version) return line;
   if (line.switches.HashContents && !line.json) return TUsageError{"--hash needs --json"};
-  // Identical contents are told by their hashes.
-  if (line.switches.SkipIdentical) line.switches.HashContents = true;
+  if (skip_identical && keep_identical) {
+    return TUsageError{"--keep-identical and --skip-identical exclude each other"};
+  }
+  line.switches.SkipIdentical = !keep_identical;
   if (app.count("--format") > 0) {
     const TReportFormat* typed = FormatTyped(format);
     if (typed == nullptr) {

@@ -12,9 +12,14 @@ namespace sortilex {
 
 // What the command line asks for; paths as given, host or Windows form.
 struct TCommandLine {
-  // sortlx copies and moves as fast as the disk allows and keeps each copy's
-  // modification time, unless told otherwise.
-  TSortSwitches switches = {.PreserveModificationTime = true, .IoProfile = TIoProfile::Fast};
+  // sortlx copies and moves as fast as the disk allows, keeps each copy's
+  // modification time and stores no contents twice in one virus directory,
+  // unless told otherwise; its duplicate names are numbered, so a re-run
+  // names as the run before it did.
+  TSortSwitches switches = {.SkipIdentical = true,
+                            .NumberedDuplicates = true,
+                            .PreserveModificationTime = true,
+                            .IoProfile = TIoProfile::Fast};
   std::vector<std::string> drives = {};  // "X:=HOSTDIR" as given
   std::optional<std::string> log_file = std::nullopt;
   // The folder that relative source paths are taken from.

@@ -38,6 +38,10 @@ std::vector<std::string> TSortingRun::MakeVirusDirectory(std::size_t record) {
   const std::optional<std::string> letter =
       switches_.SortIntoSubdirs ? std::optional(Letter(record)) : std::nullopt;
   const TDirectoryFailures failed = writer_->MakeVirusDirectory(dest_, letter, name);
+  if (failed.letter_created) made_directories_.push_back(dest_ + *letter);
+  if (failed.name_created) {
+    made_directories_.push_back(letter ? dest_ + *letter + "\\" + name : dest_ + name);
+  }
   const std::string cant_create = "Directory \"" + ShownName(name) + "\" can`t be created.";
   const auto cant_enter = [](const std::string& directory) {
     return "Error occurs while moving to directory \"" + directory + "\".";
@@ -48,6 +52,14 @@ std::vector<std::string> TSortingRun::MakeVirusDirectory(std::size_t record) {
   if (failed.name_not_made) lines.push_back(cant_create);
   if (failed.destination_not_entered) lines.push_back(cant_enter(dest_));
   return lines;
+}
+
+void TSortingRun::RemoveEmptyDirectories() {
+  // The latest first: a virus directory goes before the letter directory
+  // that holds it.
+  for (auto made = made_directories_.rbegin(); made != made_directories_.rend(); ++made) {
+    writer_->RemoveEmptyDirectory(*made);
+  }
 }
 
 }  // namespace sortilex

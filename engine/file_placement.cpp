@@ -25,7 +25,8 @@ std::string_view DigestName(std::string_view hash) {
   return "SHA-256";
 }
 
-// A duplicate name is r-{base name} with 0 <= r < kDuplicateBound.
+// A duplicate name is r-{base name} with 0 <= r < kDuplicateBound when drawn,
+// 1 <= r <= kDuplicateBound when numbered.
 constexpr std::uint32_t kDuplicateBound = 999999;
 // How often a taken duplicate name is drawn anew before the copy gives up.
 constexpr int kDuplicateDraws = 100;
@@ -177,7 +178,12 @@ void TSortingRun::StoreFile(std::size_t i, const TFilePath& original, const std:
   }
   ++counters_.NewFiles;
   counters_.BytesCopied += static_cast<std::int64_t>(size);
-  if (switches_.SkipIdentical) identical_.Add(directory, target, size, placed.sha256);
+  if (switches_.SkipIdentical) {
+    // A planned copy's contents are its source's; a hash is taken only when
+    // a file of the same size is looked for.
+    identical_.Add(directory, target, writer_->Plans() ? path : target, size,
+                   placed.sha256.empty() ? std::nullopt : std::optional(placed.sha256));
+  }
   results_[i - 1].sha256 = std::move(placed.sha256);
   NoteOutcome(i, placement, target);
   if (placed.outcome == TPlaceOutcome::Renamed) {
@@ -205,10 +211,20 @@ std::string TSortingRun::DuplicateTarget(const std::string& directory, const std
   const std::string taken = directory + "\\" + base;
   std::string target;
   std::string drawn;
-  for (int draw = 0; draw < kDuplicateDraws; ++draw) {
-    drawn = std::to_string(platform_.random.Draw(kDuplicateBound)) + "-" + base;
-    target = directory + "\\" + drawn;
-    if (!writer_->Taken(target)) break;
+  if (switches_.NumberedDuplicates) {
+    // Numbers once given stay taken for the run, so the search goes on
+    // from the latest one given for this name.
+    std::uint32_t& number = duplicate_numbers_[taken];
+    do {
+      drawn = std::to_string(++number) + "-" + base;
+      target = directory + "\\" + drawn;
+    } while (writer_->Taken(target) && number < kDuplicateBound);
+  } else {
+    for (int draw = 0; draw < kDuplicateDraws; ++draw) {
+      drawn = std::to_string(platform_.random.Draw(kDuplicateBound)) + "-" + base;
+      target = directory + "\\" + drawn;
+      if (!writer_->Taken(target)) break;
+    }
   }
   Append("File \"" + taken + "\" already exists -> duplicate name is \"" + drawn + "\".");
   return target;
@@ -271,6 +287,8 @@ TCopyControl TSortingRun::CopyControl() {
 
 std::optional<std::string> TSortingRun::IdenticalInTree(std::size_t i,
                                                         const std::string& directory) {
+  // Into a directory of no files the source is not even opened.
+  if (!identical_.HoldsFiles(directory)) return std::nullopt;
   TFileSystem& fs = platform_.file_system;
   const TOpenResult source = Open(fs, Original(i), kReadExisting);
   if (source.code != result::kSuccess) return std::nullopt;

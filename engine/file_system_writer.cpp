@@ -39,17 +39,26 @@ TDirectoryFailures TFileSystemWriter::MakeVirusDirectory(const std::string& dest
   // Every directory is made relative to the current one. A name too long to
   // name a directory fails as one that can't be created.
   const auto make_virus_directory = [&] {
-    return !NamesNoDirectory(name) && Created(file_system_.MakeDirectory(name));
+    if (NamesNoDirectory(name)) return false;
+    const TResultCode code = file_system_.MakeDirectory(name);
+    failed.name_created = code == result::kSuccess;
+    return Created(code);
   };
   if (!letter) {
     failed.name_not_made = !make_virus_directory();
     return failed;
   }
-  failed.letter_not_made = !Created(file_system_.MakeDirectory(*letter));
+  const TResultCode letter_code = file_system_.MakeDirectory(*letter);
+  failed.letter_created = letter_code == result::kSuccess;
+  failed.letter_not_made = !Created(letter_code);
   failed.letter_not_entered = file_system_.ChangeDirectory(dest + *letter) != result::kSuccess;
   failed.name_not_made = !make_virus_directory();
   failed.destination_not_entered = file_system_.ChangeDirectory(dest) != result::kSuccess;
   return failed;
+}
+
+bool TFileSystemWriter::RemoveEmptyDirectory(const std::string& directory) {
+  return file_system_.RemoveEmptyDirectory(directory) == result::kSuccess;
 }
 
 TOpenResult TFileSystemWriter::OpenOriginal(const TFilePath& original) {

@@ -16,6 +16,7 @@ class TFileSystemWriter : public TTreeWriter {
   TDirectoryFailures MakeVirusDirectory(const std::string& dest,
                                         const std::optional<std::string>& letter,
                                         const std::string& name) override;
+  bool RemoveEmptyDirectory(const std::string& directory) override;
   // Writable first, then opened for reading and writing.
   TOpenResult OpenOriginal(const TFilePath& original) override;
   // Copies under a temporary name in the virus directory, closes both files,

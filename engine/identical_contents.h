@@ -22,18 +22,23 @@ class TIdenticalContents {
  public:
   explicit TIdenticalContents(TFileSystem& file_system) : file_system_(file_system) {}
 
+  // Whether any file stands in `directory`, placed or found there.
+  bool HoldsFiles(const std::string& directory) { return !FilesOf(directory).empty(); }
   // A file in `directory` with the contents of size `size` and the hash
   // `sha256()` (asked for only when a file of that size is there); empty
   // when there is none.
   std::optional<std::string> Find(const std::string& directory, std::uint64_t size,
                                   const std::function<std::optional<std::string>()>& sha256);
-  // The file `path` in `directory` holds contents of this size and hash.
-  void Add(const std::string& directory, const std::string& path, std::uint64_t size,
-           const std::string& sha256);
+  // The file `path` in `directory` holds contents of this size, which stand
+  // at `contents` (the file itself, or the source a planned copy would copy),
+  // with this hash when it is known already.
+  void Add(const std::string& directory, const std::string& path, const std::string& contents,
+           std::uint64_t size, std::optional<std::string> sha256);
 
  private:
   struct TFile {
     std::string path;
+    std::string contents;
     std::uint64_t size = 0;
     std::optional<std::string> sha256;
   };

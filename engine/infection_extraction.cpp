@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "engine/directory_names.h"
 #include "engine/reports/record_reader.h"
 #include "engine/sorting_run.h"
@@ -26,8 +28,12 @@ bool TSortingRun::ExtractInfections() {
     return false;
   }
   // A scanner's log is told by its first line; a report of a format the
-  // user named is of it only when some line is.
-  if (format.recognises == nullptr && read.well_formed == 0) {
+  // user named is of it only when some line is, or when it holds nothing but
+  // blank lines: a run with nothing to do.
+  const bool malformed = std::ranges::any_of(read.notes, [](const TReportNote& note) {
+    return note.kind == TReportNote::TKind::Malformed;
+  });
+  if (format.recognises == nullptr && read.well_formed == 0 && malformed) {
     AbortRun("Logfile doesn`t match any of supported antiviruses.");
     return false;
   }

@@ -1,3 +1,6 @@
+#include <string_view>
+#include <unordered_set>
+
 #include "engine/sorting_run.h"
 
 namespace sortilex {
@@ -14,6 +17,10 @@ void TSortingRun::RemoveOriginals() {
   // fast run that renamed all it placed has no copy to flush.
   const bool renamed_all = switches_.IoProfile == TIoProfile::Fast && copies_placed_ == 0;
   flush_failed_ = !renamed_all && !writer_->Flush(dest_);
+  // The paths whose file this pass deleted: a report that names one file
+  // twice (clamscan --allmatch) finds it gone the second time, which loses
+  // nothing.
+  std::unordered_set<std::string_view> deleted;
   for (std::size_t i = 1; i <= records_.Count(); ++i) {
     SetProgress(i);
     if (StopSeen()) return;
@@ -33,9 +40,16 @@ void TSortingRun::RemoveOriginals() {
     const std::optional<TFileStamp>& stamp = stamps_[i - 1];
     if (flush_failed_ || NamesNoFile(path) || records_.Missing(i) || !stamp ||
         !writer_->RemoveOriginal(Original(i), *stamp)) {
-      AppendFailure("Error deleting file \"" + ShownPath(path) + "\".");
+      const std::string line = "Error deleting file \"" + ShownPath(path) + "\".";
+      if (deleted.contains(path)) {
+        Append(line);
+        SettleRecord(i, TOriginalFate::Deleted);
+        continue;
+      }
+      AppendFailure(line);
       SettleRecord(i, TOriginalFate::DeleteError);
     } else {
+      deleted.insert(path);
       SettleRecord(i, TOriginalFate::Deleted);
     }
   }

@@ -35,13 +35,40 @@ bool TPlannedTree::FolderCanBeEntered(const std::string& path) {
   return entered;
 }
 
-TDirectoryFailures TPlannedTree::MakeVirusDirectory(const std::string& /*dest*/,
+TDirectoryFailures TPlannedTree::MakeVirusDirectory(const std::string& dest,
                                                     const std::optional<std::string>& letter,
                                                     const std::string& name) {
   const auto impossible = [](std::string_view directory) {
     return NamesNoDirectory(directory) || HasForbiddenNameCharacter(directory);
   };
-  return {.name_not_made = impossible(name) || (letter && impossible(*letter))};
+  TDirectoryFailures planned{.name_not_made = impossible(name) || (letter && impossible(*letter))};
+  if (planned.name_not_made) return planned;
+  const std::string folder = letter ? dest + *letter + "\\" : dest;
+  if (letter) planned.letter_created = PlanDirectory(dest + *letter);
+  planned.name_created = PlanDirectory(folder + name);
+  return planned;
+}
+
+bool TPlannedTree::PlanDirectory(const std::string& path) {
+  const std::string key = Key(path);
+  if (planned_directories_.contains(key) || file_system_.Identity(path)) return false;
+  planned_directories_.emplace(key, 0);
+  const auto folder = planned_directories_.find(FolderKey(key));
+  if (folder != planned_directories_.end()) ++folder->second;
+  return true;
+}
+
+std::string TPlannedTree::FolderKey(std::string_view path) {
+  return Key(path.substr(0, path.find_last_of("\\/")));
+}
+
+bool TPlannedTree::RemoveEmptyDirectory(const std::string& directory) {
+  const auto planned = planned_directories_.find(Key(directory));
+  if (planned == planned_directories_.end() || planned->second > 0) return false;
+  planned_directories_.erase(planned);
+  const auto folder = planned_directories_.find(FolderKey(directory));
+  if (folder != planned_directories_.end()) --folder->second;
+  return true;
 }
 
 TOpenResult TPlannedTree::OpenOriginal(const TFilePath& original) {
@@ -58,7 +85,10 @@ TPlaceResult TPlannedTree::Copy(const TPlacing& placing, const TCopyControl& /*c
   }
   if (file_system_.Close(placing.source) != result::kSuccess) readable = false;
   if (!readable) return {};
-  placed_[Key(placing.target)] = placing.original;
+  if (placed_.insert_or_assign(Key(placing.target), placing.original).second) {
+    const auto folder = planned_directories_.find(FolderKey(placing.target));
+    if (folder != planned_directories_.end()) ++folder->second;
+  }
   return planned;
 }
 

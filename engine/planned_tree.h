@@ -24,10 +24,13 @@ class TPlannedTree : public TTreeWriter {
   // relative paths mean the same; one that does not would be made, and fails
   // where its folder is no directory the run can enter.
   bool EnterDestination(const std::string& dest) override;
-  // Only the names that no directory can have fail.
+  // Only the names that no directory can have fail; one that does not exist
+  // yet is planned.
   TDirectoryFailures MakeVirusDirectory(const std::string& dest,
                                         const std::optional<std::string>& letter,
                                         const std::string& name) override;
+  // Only a planned directory that nothing planned stands in.
+  bool RemoveEmptyDirectory(const std::string& directory) override;
   // Only for reading.
   TOpenResult OpenOriginal(const TFilePath& original) override;
   // Reads the source only when its digest is asked for.
@@ -45,12 +48,19 @@ class TPlannedTree : public TTreeWriter {
   // Whether the folder that holds `path` (which ends in "\\") is a directory
   // that can be entered; the current directory stays as it was.
   bool FolderCanBeEntered(const std::string& path);
+  // Plans the directory `path` when it does not exist; true when it did not.
+  bool PlanDirectory(const std::string& path);
+  // The key of the folder that holds `path`.
+  static std::string FolderKey(std::string_view path);
 
   TFileSystem& file_system_;
   std::unordered_map<std::string, TFilePath> placed_;
   // The originals planned to be deleted: a Windows path by its key, a host
   // path as it is.
   std::set<std::pair<TPathForm, std::string>> deleted_;
+  // The directories the run would make, each with how many planned files and
+  // directories would stand in it.
+  std::unordered_map<std::string, std::size_t> planned_directories_;
 };
 
 }  // namespace sortilex

@@ -32,8 +32,13 @@ struct TSortSwitches {
   // Computes the SHA-256 of every placed file while it is copied.
   bool HashContents = false;
   // A file whose contents already stand in its virus directory is not
-  // stored again (implies HashContents).
+  // stored again. Contents are hashed only where a file of the same size
+  // stands there.
   bool SkipIdentical = false;
+  // A kept duplicate is named with the first free number counting up from 1,
+  // so that a dry run plans the names its run gives and two runs over the
+  // same input name alike; otherwise the number is drawn at random.
+  bool NumberedDuplicates = false;
   // Each copy gets its source's last-modified time, as `cp -p` keeps it.
   bool PreserveModificationTime = false;
   TIoProfile IoProfile = TIoProfile::Exact;

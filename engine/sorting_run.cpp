@@ -39,6 +39,9 @@ void TSortingRun::Execute() {
       if (!StopSeen()) CreateCollectionTree();
       if (!StopSeen()) PlaceFiles();
       if (!StopSeen()) RemoveOriginals();
+      // A scanner's log makes its directories first, whatever became of
+      // their records; the formats of one sample per line leave none empty.
+      if (!StopSeen() && FormatOf(kind_).recognises == nullptr) RemoveEmptyDirectories();
       SettleTheRest();
       if (!aborted_) WriteSummary();
     }

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/directory_names.h"
@@ -98,8 +99,8 @@ class TSortingRun {
   void NoteOutcome(std::size_t record, TPlacement placement, std::string target);
   // The record's file could not be placed at `target`; its original stays.
   void CopyFailed(std::size_t record, const std::string& path, const std::string& target);
-  // A drawn name in `directory` for a file of the name `base` kept beside
-  // another of that name; writes the line that tells so.
+  // A new name in `directory` for a file of the name `base` kept beside
+  // another of that name, numbered or drawn; writes the line that tells so.
   std::string DuplicateTarget(const std::string& directory, const std::string& base);
   // A file in `directory` with the same contents as the record's original.
   std::optional<std::string> IdenticalInTree(std::size_t record, const std::string& directory);
@@ -116,6 +117,9 @@ class TSortingRun {
   // How the run's copies go in its I/O profile.
   TCopyControl CopyControl();
   void RemoveOriginals();
+  // Removes the directories the run made that it left empty, every record
+  // in them having failed.
+  void RemoveEmptyDirectories();
   void WriteSummary();
   void EndRun();
 
@@ -187,9 +191,14 @@ class TSortingRun {
   std::size_t failures_ = 0;
   TRunObserver* observer_ = nullptr;
   std::optional<std::string> relative_base_;
+  // The directories the run made, in the order it made them.
+  std::vector<std::string> made_directories_;
   // Where the tree is made: the file system, or the plan of a dry run.
   std::unique_ptr<TTreeWriter> writer_;
   TIdenticalContents identical_{platform_.file_system};
+  // Per taken name ({directory}\\{base}), the latest number a duplicate of it
+  // was given.
+  std::unordered_map<std::string, std::uint32_t> duplicate_numbers_;
   // Per record, for a move in the fast profile: whether its original may be
   // renamed into the tree, and whether it was, so that it is not deleted.
   std::vector<bool> renamable_;

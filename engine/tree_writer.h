@@ -16,6 +16,9 @@ struct TDirectoryFailures {
   bool letter_not_entered = false;
   bool name_not_made = false;
   bool destination_not_entered = false;
+  // Which of the two this call made (they were not there before).
+  bool letter_created = false;
+  bool name_created = false;
 };
 
 // A record's file on its way into the tree.
@@ -64,6 +67,10 @@ class TTreeWriter {
   virtual TDirectoryFailures MakeVirusDirectory(const std::string& dest,
                                                 const std::optional<std::string>& letter,
                                                 const std::string& name) = 0;
+
+  // Removes `directory`, one the run made, when nothing stands in it; false
+  // when it holds anything or could not be removed.
+  virtual bool RemoveEmptyDirectory(const std::string& directory) = 0;
 
   // Opens a record's original to be placed.
   virtual TOpenResult OpenOriginal(const TFilePath& original) = 0;

@@ -26,6 +26,7 @@ inline constexpr TResultCode kSharingViolation = 32;
 inline constexpr TResultCode kFileExists = 80;
 inline constexpr TResultCode kInvalidParameter = 87;
 inline constexpr TResultCode kDiskFull = 112;
+inline constexpr TResultCode kDirectoryNotEmpty = 145;
 inline constexpr TResultCode kInvalidName = 123;
 inline constexpr TResultCode kAlreadyExists = 183;
 inline constexpr TResultCode kFilenameTooLong = 206;
@@ -190,6 +191,9 @@ class TFileSystem {
   virtual TResultCode Close(TFileHandle file) = 0;
   // A read-only file can't be deleted (5).
   virtual TResultCode Remove(const std::string& path) = 0;
+  // Removes a directory that holds nothing (145 when it holds anything); a
+  // link (reparse point) at that name is not followed and not removed (267).
+  virtual TResultCode RemoveEmptyDirectory(const std::string& path) = 0;
   // Gives a file a new name, in the same directory or another one of the
   // same file system, never replacing anything: 183 when the new name is taken.
   virtual TResultCode RenameNoReplace(const std::string& from, const std::string& to) = 0;

@@ -50,6 +50,8 @@ TResultCode ResultFromErrno(int error) {
       return result::kSharingViolation;
     case EIO:
       return result::kIoDevice;
+    case ENOTEMPTY:
+      return result::kDirectoryNotEmpty;
     case EBADF:
       return result::kInvalidHandle;
     case ENXIO:  // a FIFO without a reader, a socket, a device without its driver

@@ -446,6 +446,22 @@ TResultCode TPosixFileSystem::RemoveAt(TPlace& place, const std::optional<TFileS
   return result::kSuccess;
 }
 
+TResultCode TPosixFileSystem::RemoveEmptyDirectory(const std::string& path) {
+  const std::optional<TLocation> where = drives_.Locate(path);
+  if (!where) return result::kPathNotFound;
+  TPlace place;
+  if (const TResultCode code = Reach(*where, place); code != result::kSuccess) return code;
+  // unlinkat removes no link in a directory's place: on a link it fails with
+  // ENOTDIR, and rmdir(2) never follows one.
+  if (ActOnStored(place, [&](const char* stored) {
+        return unlinkat(place.directory.Get(), stored, AT_REMOVEDIR);
+      }) != 0) {
+    return errno == ENOTDIR ? ResultFromErrno(errno, result::kDirectory) : ResultFromErrno(errno);
+  }
+  FoldedNames().Removed(place.directory.Get(), place.name);
+  return result::kSuccess;
+}
+
 TResultCode TPosixFileSystem::RenameNoReplace(const std::string& from, const std::string& to) {
   const std::optional<TLocation> source = drives_.Locate(from);
   if (!source) return result::kPathNotFound;

@@ -59,6 +59,7 @@ class TPosixFileSystem : public TFileSystem {
   TResultCode CopyModificationTime(TFileHandle source, TFileHandle target) override;
   TResultCode Close(TFileHandle file) override;
   TResultCode Remove(const std::string& path) override;
+  TResultCode RemoveEmptyDirectory(const std::string& path) override;
   TResultCode RenameNoReplace(const std::string& from, const std::string& to) override;
   TResultCode FlushFileSystem(const std::string& path) override;
   std::optional<TFileIdentity> Identity(const std::string& path) override;

@@ -346,6 +346,27 @@ TResultCode TWin32FileSystem::Remove(const std::string& given) {
   return Outcome(DeleteFileA(path.c_str()));
 }
 
+TResultCode TWin32FileSystem::RemoveEmptyDirectory(const std::string& given) {
+  const TNamed named = Named(given);
+  if (named.code != result::kSuccess) return named.code;
+  const std::string& path = named.path;
+  TPinnedDirectories pinned;
+  bool confined = false;
+  if (const TResultCode code = PinBelowConfinement(path, false, pinned, confined);
+      code != result::kSuccess) {
+    return code;
+  }
+  // RemoveDirectory would take a reparse point away in a directory's place;
+  // only a directory itself goes.
+  const DWORD attributes = GetFileAttributesA(path.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) return GetLastError();
+  if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0 ||
+      (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+    return result::kDirectory;
+  }
+  return Outcome(RemoveDirectoryA(path.c_str()));
+}
+
 TResultCode TWin32FileSystem::RenameNoReplace(const std::string& given_from,
                                               const std::string& given_to) {
   const TNamed named_from = Named(given_from);

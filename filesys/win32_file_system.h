@@ -32,6 +32,7 @@ class TWin32FileSystem : public TFileSystem {
   TResultCode CopyModificationTime(TFileHandle source, TFileHandle target) override;
   TResultCode Close(TFileHandle file) override;
   TResultCode Remove(const std::string& path) override;
+  TResultCode RemoveEmptyDirectory(const std::string& path) override;
   TResultCode RenameNoReplace(const std::string& from, const std::string& to) override;
   // FlushFileBuffers of each file given its name since the last flush: a
   // flush of the whole volume would need administrator rights.

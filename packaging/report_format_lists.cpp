@@ -17,7 +17,6 @@ int main(int argc, char** argv) {
   std::ofstream names(directory + "/sortlx-formats.txt");
   std::ofstream roff(directory + "/sortlx-formats.roff");
   for (const sortilex::TReportFormat& format : sortilex::ReportFormats()) {
-    if (format.typed_name.empty()) continue;
     names << format.typed_name << "\n";
     roff << ".TP\n.B " << format.typed_name << "\n";
     for (std::string_view line : format.help) roff << line << "\n";

@@ -8,6 +8,7 @@ namespace sortilex {
 namespace {
 
 constexpr std::string_view kFound = " FOUND";
+constexpr std::string_view kSummaryTitle = "----------- SCAN SUMMARY -----------";
 
 bool IsClamAVResult(std::string_view line) {
   return line.ends_with(": OK") || line.ends_with(kFound);
@@ -15,13 +16,15 @@ bool IsClamAVResult(std::string_view line) {
 
 }  // namespace
 
-// clamscan's own output starts with the first file's result; its --log file
-// with an empty line and a row of dashes.
+// clamscan's own output starts with the first file's result, or, when it
+// names only infected files (-i) and found none, with an empty line and its
+// summary's title; its --log file with an empty line and a row of dashes.
 bool IsClamAVReport(std::string_view start) {
   const auto lines = FirstReportLines(start, TLineEnds::Any, 2);
   if (!lines.empty() && IsClamAVResult(lines[0])) return true;
-  return lines.size() == 2 && lines[0].empty() && !lines[1].empty() &&
-         lines[1].find_first_not_of('-') == std::string_view::npos;
+  if (lines.size() < 2 || !lines[0].empty()) return false;
+  return lines[1] == kSummaryTitle ||
+         (!lines[1].empty() && lines[1].find_first_not_of('-') == std::string_view::npos);
 }
 
 // "{path}: {name} FOUND"; the name is what stands between the last ": " and

@@ -9,7 +9,10 @@ namespace sortilex {
 
 namespace {
 
-bool IsBlank(std::string_view line) { return line.find_first_not_of(" \t") == std::string::npos; }
+// A line of a report read whole (JSON documents) may hold line ends.
+bool IsBlank(std::string_view line) {
+  return line.find_first_not_of(" \t\r\n") == std::string::npos;
+}
 
 }  // namespace
 

@@ -39,8 +39,8 @@ struct TReadInput {
 
 // What reading a report found besides its records.
 struct TReportRead {
-  // The lines of the report's format; none means a report of a format taken
-  // only when named is not of it.
+  // The lines of the report's format; none, while some line is of no form,
+  // means a report of a format taken only when named is not of it.
   std::size_t well_formed = 0;
   std::vector<TReportNote> notes;
   // Why the report can't be sorted as it is, read no further.

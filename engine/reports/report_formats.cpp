@@ -13,6 +13,11 @@ namespace sortilex {
 
 namespace {
 
+constexpr std::array<std::string_view, 2> kFProtHelp = {"F-Prot 3.08c's report (told by its",
+                                                        "first line when --format is not given)"};
+constexpr std::array<std::string_view, 1> kAvp32Help = {"AVP32 3.5's report (likewise)"};
+constexpr std::array<std::string_view, 2> kClamAVHelp = {"clamscan's output or its --log file",
+                                                         "(likewise)"};
 constexpr std::array<std::string_view, 2> kLabelsJsonHelp = {
     "multi-engine labels: JSON documents, one", "per line or per file (or a folder of them)"};
 constexpr std::array<std::string_view, 1> kFamilyHelp = {"a family labeller's output"};
@@ -22,7 +27,7 @@ constexpr std::array<std::string_view, 1> kTsvHelp = {"PATH<TAB>NAME lines"};
 // tests/data/reports/ and a test.
 constexpr std::array kFormats = {
     TReportFormat{.kind = TScannerKind::skFProt,
-                  .typed_name = "",
+                  .typed_name = "fprot",
                   .protocol_name = "F-Prot",
                   .recognises = IsFProtReport,
                   .line_ends = TLineEnds::Cr,
@@ -32,9 +37,9 @@ constexpr std::array kFormats = {
                   .needs = {},
                   .paths = TPathReading::WindowsAsWritten,
                   .read_line = ReadFProtLine,
-                  .help = {}},
+                  .help = kFProtHelp},
     TReportFormat{.kind = TScannerKind::skAvp32,
-                  .typed_name = "",
+                  .typed_name = "avp32",
                   .protocol_name = "Avp 32",
                   .recognises = IsAvp32Report,
                   .line_ends = TLineEnds::Cr,
@@ -44,9 +49,9 @@ constexpr std::array kFormats = {
                   .needs = {},
                   .paths = TPathReading::WindowsAsWritten,
                   .read_line = ReadAvp32Line,
-                  .help = {}},
+                  .help = kAvp32Help},
     TReportFormat{.kind = TScannerKind::skClamAV,
-                  .typed_name = "",
+                  .typed_name = "clamav",
                   .protocol_name = "ClamAV",
                   .recognises = IsClamAVReport,
                   .line_ends = TLineEnds::Any,
@@ -56,7 +61,7 @@ constexpr std::array kFormats = {
                   .needs = {},
                   .paths = TPathReading::HostPaths,
                   .read_line = ReadClamAVLine,
-                  .help = {}},
+                  .help = kClamAVHelp},
     TReportFormat{
         .kind = TScannerKind::skLabelsJson,
         .typed_name = "labels-json",

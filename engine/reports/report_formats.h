@@ -42,13 +42,13 @@ enum class TPathReading {
 // program takes what it needs from.
 struct TReportFormat {
   TScannerKind kind;
-  // What a user types after --format; empty for a scanner's log, which is
-  // told by its first lines.
+  // What a user types after --format.
   std::string_view typed_name;
   // How the protocol names the report's kind.
   std::string_view protocol_name;
-  // Tells from the start of a report's text that it is of this format;
-  // null for a format taken only when named.
+  // Tells from the start of a report's text that it is of this format (a
+  // scanner's log, which needs its first lines also when named); null for a
+  // format taken only when named.
   bool (*recognises)(std::string_view start);
   TLineEnds line_ends;
   // A UTF-8 byte order mark is passed over and a text of UTF-16 (with its
@@ -64,7 +64,7 @@ struct TReportFormat {
   // when the line is of no form of the format. A scanner's log holds lines
   // of any kind, so its readers never say so.
   bool (*read_line)(std::string_view line, TLineRecords& records);
-  // What --help says of a format the user names, one string per line.
+  // What --help says of the format, one string per line.
   std::span<const std::string_view> help;
 };
 

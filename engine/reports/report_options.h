@@ -10,7 +10,8 @@ namespace sortilex {
 // How a run reads its report beyond recognising a scanner's log by its first
 // line; the defaults read a scanner's log as ever.
 struct TReportOptions {
-  // A format named by the user (labels-json, family, TSV), never a scanner's.
+  // A format named by the user: one of one sample per line (labels-json,
+  // family, TSV), or a scanner's log that must still begin as one.
   std::optional<TScannerKind> format = std::nullopt;
   // labels-json: the engine whose label names a sample's directory.
   std::string engine = "";

@@ -11,12 +11,9 @@ namespace {
 // Enough of a report to hold the first lines of any scanner's report.
 constexpr std::size_t kRecognitionWindow = 64 * 1024;
 
-}  // namespace
-
-TReportRecognition RecognizeReport(TFileSystem& file_system, const std::string& report_path) {
-  if (!file_system.FileExists(report_path)) return {TRecognition::NoFile};
-  // The first lines decide, so a little of the file is enough. A file that
-  // can't be opened or read has an empty first line.
+// Up to kRecognitionWindow bytes of the report's start; empty for a file that
+// can't be opened or read.
+std::string StartOf(TFileSystem& file_system, const std::string& report_path) {
   std::string start;
   const TOpenResult opened = file_system.Open(report_path, kReadExisting);
   if (opened.code == result::kSuccess) {
@@ -24,6 +21,23 @@ TReportRecognition RecognizeReport(TFileSystem& file_system, const std::string& 
               {.block = kRecognitionWindow, .limit = kRecognitionWindow});
     file_system.Close(opened.handle);
   }
+  return start;
+}
+
+// A whole report of blanks and line ends alone, such as clamscan's output
+// when it names only infected files and found none.
+bool NothingButBlanks(std::string_view start) {
+  return start.size() < kRecognitionWindow &&
+         start.find_first_not_of(" \t\r\n") == std::string_view::npos;
+}
+
+}  // namespace
+
+TReportRecognition RecognizeReport(TFileSystem& file_system, const std::string& report_path) {
+  if (!file_system.FileExists(report_path)) return {TRecognition::NoFile};
+  // The first lines decide, so a little of the file is enough. A file that
+  // can't be opened or read has an empty first line.
+  const std::string start = StartOf(file_system, report_path);
   for (const TReportFormat& format : ReportFormats()) {
     if (format.recognises != nullptr && format.recognises(start)) {
       return {TRecognition::Recognised, format.kind};
@@ -34,10 +48,16 @@ TReportRecognition RecognizeReport(TFileSystem& file_system, const std::string& 
 
 TReportRecognition RecognizeReport(TFileSystem& file_system, const std::string& report_path,
                                    TScannerKind named_format) {
-  const bool found = file_system.FileExists(report_path) ||
-                     (FormatOf(named_format).reads_folders &&
-                      ReportFolderFiles(file_system, report_path).has_value());
+  const TReportFormat& format = FormatOf(named_format);
+  const bool found =
+      file_system.FileExists(report_path) ||
+      (format.reads_folders && ReportFolderFiles(file_system, report_path).has_value());
   if (!found) return {TRecognition::NoFile};
+  // A scanner's log still begins as one, unless it holds nothing at all.
+  if (format.recognises != nullptr) {
+    const std::string start = StartOf(file_system, report_path);
+    if (!format.recognises(start) && !NothingButBlanks(start)) return {TRecognition::NotRecognised};
+  }
   return {TRecognition::Recognised, named_format};
 }
 

@@ -18,7 +18,8 @@ struct TReportRecognition {
 TReportRecognition RecognizeReport(TFileSystem& file_system, const std::string& report_path);
 // A report of a format the user named: any file, or for a format that reads
 // folders also a folder of documents, is taken as of that format, which its
-// lines tell.
+// lines tell; a scanner's log must still begin as one, unless it holds
+// nothing but blanks.
 TReportRecognition RecognizeReport(TFileSystem& file_system, const std::string& report_path,
                                    TScannerKind named_format);
 

@@ -81,5 +81,38 @@ TEST_F(ClamscanTest, EveryDetectionOfAllmatchIsARecordOfItsOwn) {
             "ALPHASTRAIN and BRAVOSTRAIN");
 }
 
+TEST_F(ClamscanTest, ACleanBatchIsARunWithNothingToDo) {
+  WriteHostFile(temp_ / "clean/a.txt", "nothing to see");
+  // Only infected files named: the summary alone, or with --no-summary nothing.
+  ASSERT_EQ(Shell("clamscan -i -d db/sortilex.ndb -r clean > summary.rep"), 0);
+  ASSERT_EQ(Shell("clamscan -i --no-summary -d db/sortilex.ndb -r clean > empty.rep"), 0);
+  ASSERT_EQ(ReadHostFile(temp_ / "empty.rep"), "");
+  const std::string sortlx = std::string(SORTLX_PATH) + " --quiet --log run.txt ";
+
+  EXPECT_EQ(Shell(sortlx + "summary.rep sorted1"), 0);
+  EXPECT_NE(ReadHostFile(temp_ / "run.txt").find("New files: 0 = 0 B."), std::string::npos);
+  EXPECT_EQ(Shell(sortlx + "--format clamav empty.rep sorted2"), 0);
+  EXPECT_EQ(Shell(sortlx + "--format clamav - sorted3 < empty.rep"), 0);
+  // Without --format nothing tells an empty report's kind.
+  EXPECT_EQ(Shell(sortlx + "- sorted4 < empty.rep 2>/dev/null"), 2);
+  EXPECT_EQ(Shell(sortlx + "empty.rep sorted5 2>/dev/null"), 2);
+}
+
+TEST_F(ClamscanTest, MovingWhatAllmatchNamedTwiceLosesNothingAndFailsNothing) {
+  ASSERT_EQ(Shell("clamscan --allmatch -d db/sortilex.ndb -r samples > all.rep"), 1);
+  ASSERT_EQ(Shell(std::string(SORTLX_PATH) + " --quiet --move --flat --log run.txt all.rep sorted"),
+            0);
+  EXPECT_EQ(ReadHostFile(temp_ / "sorted/Sortilex.Test.Alpha.UNOFFICIAL/both.bin"),
+            "ALPHASTRAIN and BRAVOSTRAIN");
+  EXPECT_EQ(ReadHostFile(temp_ / "sorted/Sortilex.Test.Bravo.UNOFFICIAL/both.bin"),
+            "ALPHASTRAIN and BRAVOSTRAIN");
+  EXPECT_FALSE(fs::exists(temp_ / "samples/both.bin"));
+  // The protocol still tells that the second delete found the file gone.
+  const std::string protocol = ReadHostFile(temp_ / "run.txt");
+  EXPECT_TRUE(
+      std::regex_search(protocol, std::regex("Error deleting file \"[^\"]*both\\.bin\"\\.")))
+      << protocol;
+}
+
 }  // namespace
 }  // namespace sortilex::testing

@@ -18,13 +18,18 @@ TEST(ParseCommandLine, TakesOptionsAnywhereAndTheTwoOperandsInOrder) {
        {.switches = {.MoveFiles = true,
                      .KeepDuplicates = false,
                      .SortIntoSubdirs = false,
+                     .SkipIdentical = true,
+                     .NumberedDuplicates = true,
                      .PreserveModificationTime = true,
                      .IoProfile = TIoProfile::Fast},
         .quiet = true,
         .report = "r.rep",
         .destination = "dest"}},
       {{"r.rep", "--exact-io", "dest"},
-       {.switches = {.PreserveModificationTime = true, .IoProfile = TIoProfile::Exact},
+       {.switches = {.SkipIdentical = true,
+                     .NumberedDuplicates = true,
+                     .PreserveModificationTime = true,
+                     .IoProfile = TIoProfile::Exact},
         .report = "r.rep",
         .destination = "dest"}},
       // Every --drive counts, in order; the last --log wins.
@@ -37,6 +42,8 @@ TEST(ParseCommandLine, TakesOptionsAnywhereAndTheTwoOperandsInOrder) {
       // The short forms, and the copies' own times.
       {{"-n", "-q", "-v", "--no-preserve-time", "r", "d"},
        {.switches = {.DryRun = true,
+                     .SkipIdentical = true,
+                     .NumberedDuplicates = true,
                      .PreserveModificationTime = false,
                      .IoProfile = TIoProfile::Fast},
         .quiet = true,
@@ -54,17 +61,28 @@ TEST(ParseCommandLine, TakesOptionsAnywhereAndTheTwoOperandsInOrder) {
        {.log_file = "x.log", .base = "/scans", .report = "r", .destination = "d"}},
       {{"--base", "b", "--json", "--hash", "r", "d"},
        {.switches = {.HashContents = true,
+                     .SkipIdentical = true,
+                     .NumberedDuplicates = true,
                      .PreserveModificationTime = true,
                      .IoProfile = TIoProfile::Fast},
         .base = "b",
         .json = true,
         .report = "r",
         .destination = "d"}},
-      // Identical contents are found by their hashes.
+      // Identical contents are skipped by default, which the old option still
+      // asks for; their hashes are taken only where sizes match, not for
+      // every copy.
       {{"--skip-identical", "--dry-run", "r", "d"},
        {.switches = {.DryRun = true,
-                     .HashContents = true,
                      .SkipIdentical = true,
+                     .NumberedDuplicates = true,
+                     .PreserveModificationTime = true,
+                     .IoProfile = TIoProfile::Fast},
+        .report = "r",
+        .destination = "d"}},
+      {{"--keep-identical", "r", "d"},
+       {.switches = {.SkipIdentical = false,
+                     .NumberedDuplicates = true,
                      .PreserveModificationTime = true,
                      .IoProfile = TIoProfile::Fast},
         .report = "r",
@@ -87,6 +105,7 @@ TEST(ParseCommandLine, TakesOptionsAnywhereAndTheTwoOperandsInOrder) {
     EXPECT_EQ(line.switches.DryRun, c.expected.switches.DryRun);
     EXPECT_EQ(line.switches.HashContents, c.expected.switches.HashContents);
     EXPECT_EQ(line.switches.SkipIdentical, c.expected.switches.SkipIdentical);
+    EXPECT_EQ(line.switches.NumberedDuplicates, c.expected.switches.NumberedDuplicates);
     EXPECT_EQ(line.base, c.expected.base);
     EXPECT_EQ(line.json, c.expected.json);
     EXPECT_EQ(line.switches.IoProfile, c.expected.switches.IoProfile);
@@ -119,6 +138,8 @@ TEST(ParseCommandLine, SaysWhatIsWrong) {
       {{"--move=yes", "r", "d"}, "--move takes no value"},
       {{"r", "d", "--dry-run=false"}, "--dry-run takes no value"},
       {{"--quiet=", "r", "d"}, "--quiet takes no value"},
+      {{"--keep-identical", "--skip-identical", "r", "d"},
+       "--keep-identical and --skip-identical exclude each other"},
       {{"--bogus=1", "r", "d"}, "unknown option --bogus=1"},
       {{"r", "d", "--report-encoding"}, "--report-encoding needs a code page"},
       {{"--report-encoding", "cp1253", "r", "d"},
@@ -136,6 +157,7 @@ TEST(UsageText, ListsEveryOption) {
   for (const char* option : {"--move",
                              "--drop-duplicates",
                              "--skip-identical",
+                             "--keep-identical",
                              "--flat",
                              "--base DIR",
                              "--drive X:=HOSTDIR",

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <optional>
 #include <set>
 #include <thread>
@@ -110,6 +111,19 @@ class SignalTest : public ::testing::Test {
     in.seekg(-4, std::ios::end);
     in.read(tail.data(), 4);
     return head + tail;
+  }
+
+  // Every entry below `root`, relative to it: a file with its size and first
+  // and last bytes.
+  static std::map<std::string, std::string> TreeOf(const fs::path& root) {
+    std::map<std::string, std::string> tree;
+    for (const auto& entry : fs::recursive_directory_iterator(root)) {
+      const std::string relative = entry.path().lexically_relative(root).string();
+      tree[relative] = entry.is_regular_file()
+                           ? std::to_string(entry.file_size()) + ":" + Ends(entry.path())
+                           : "/";
+    }
+    return tree;
   }
 
   TTempDirectory temp_;
@@ -279,6 +293,48 @@ TEST_F(RemovalRaceTest, ASampleRewrittenInPlaceAfterItsCopyIsKept) {
     EXPECT_EQ(exit.code, 1);
     EXPECT_EQ(ReadHostFile(temp_ / "coll/dir/a.exe"), "new contents");
   }
+}
+
+TEST_F(SignalTest, ARunInterruptedAndRunAgainEndsWithTheTreeOfOneRun) {
+  // Three samples named a.com, the big one amid them, and one whose bytes
+  // are another's under a name of its own.
+  WriteHostFile(temp_ / "c1/a.com", "first a");
+  WriteHostFile(temp_ / "c2/a.com", "second a");
+  WriteHostFile(temp_ / "c3/a.com", "third a");
+  WriteHostFile(temp_ / "c3/copy.com", "first a");
+  std::string report = "   AVP32 Scan\r\n";
+  for (const char* sample : {"c1/a.com", "c2/a.com", "coll/big.bin", "c3/a.com", "c3/copy.com"}) {
+    report += "Z:" + Windows(temp_ / sample) + "\tinfected: Big\r\n";
+  }
+  WriteHostFile(temp_ / "r.rep", report);
+  const std::vector<std::string> whole_run = {(temp_ / "r.rep").string(),
+                                              (temp_ / "whole").string()};
+  ASSERT_EQ(Wait(Start(whole_run, kSampleSize + 1)).code, 0) << ReadHostFile(temp_ / "out");
+
+  // Stopped by Ctrl+C amid the big copy, block by block so it lasts.
+  const pid_t child = Start({"--exact-io", (temp_ / "r.rep").string(), (temp_ / "sorted").string()},
+                            kInterruptedFileLimit);
+  const bool appeared = TemporaryAppears();
+  kill(child, appeared ? SIGINT : SIGKILL);
+  const TExit stopped = Wait(child);
+  ASSERT_TRUE(appeared) << ReadHostFile(temp_ / "out");
+  EXPECT_EQ(stopped.code, 128 + SIGINT);
+  EXPECT_EQ(TreeOf(temp_ / "sorted").size(), 4u);  // B, B/Big, a.com, 1-a.com
+
+  const TExit again =
+      Wait(Start({(temp_ / "r.rep").string(), (temp_ / "sorted").string()}, kSampleSize + 1));
+  EXPECT_EQ(again.code, 0) << ReadHostFile(temp_ / "out");
+  const auto tree = TreeOf(temp_ / "whole");
+  EXPECT_EQ(TreeOf(temp_ / "sorted"), tree);
+  EXPECT_EQ(tree.size(), 6u) << ::testing::PrintToString(tree);
+  EXPECT_TRUE(tree.contains("B/Big/2-a.com"));
+
+  // And once more: everything is there already, so nothing is stored.
+  EXPECT_EQ(Wait(Start(whole_run, kSampleSize + 1)).code, 0);
+  EXPECT_EQ(TreeOf(temp_ / "whole"), tree);
+  EXPECT_NE(ReadHostFile(temp_ / "out").find("New files: 0 = 0 B.\nDuplicates: 5."),
+            std::string::npos)
+      << ReadHostFile(temp_ / "out");
 }
 
 }  // namespace

@@ -146,8 +146,9 @@ TEST_F(SortlxListedTest, FamilyLabelsSortIntoFamiliesAndSingletons) {
   EXPECT_TRUE(Has(lines, "File \"" + kDelta.sha256 + "\" doesn`t exists on disk.")) << run.out;
   EXPECT_EQ(Sorted("zeroaccess/" + kAlpha.md5 + ".exe"), "alpha");
   EXPECT_EQ(Sorted("SINGLETON/" + kBeta.sha256), "beta");
-  // Its directory is made, as for every record, but no file is guessed into it.
-  EXPECT_TRUE(std::filesystem::is_empty(temp_ / "out/upatre"));
+  // Its directory is made, as for every record, but no file is guessed into
+  // it, and the run takes away what it left empty.
+  EXPECT_FALSE(std::filesystem::exists(temp_ / "out/upatre"));
 
   const TOutcome skipping = Sortlx({"--format", "family", "--samples", "samples", "--flat",
                                     "--skip-singletons", "--move", "families.txt", "out2"});
@@ -184,7 +185,8 @@ TEST_F(SortlxListedTest, VerifiedHashesKeepACorruptCopyOutOfTheTree) {
                                                        " as the report gives."))
       << verified.out;
   EXPECT_EQ(Sorted("zbot/" + kAlpha.sha256 + ".exe"), "alpha");
-  EXPECT_TRUE(std::filesystem::is_empty(temp_ / "out/upatre"));
+  // The mismatch leaves no empty virus directory behind.
+  EXPECT_FALSE(std::filesystem::exists(temp_ / "out/upatre"));
   EXPECT_EQ(ReadHostFile(temp_ / "samples" / kBeta.md5), "not beta");
 
   const TOutcome unverified =
@@ -212,29 +214,93 @@ TEST_F(SortlxListedTest, TabSeparatedListsNameFilesAsTheHostOrWindowsWrites) {
   EXPECT_EQ(Sorted("Gamma/c.exe"), "c");
 }
 
+TEST_F(SortlxListedTest, DirectoriesTheRunMadeAndLeftEmptyAreRemoved) {
+  WriteHostFile(temp_ / "coll/a.exe", "a");
+  std::filesystem::create_directories(temp_ / "out/E/Existing");
+  std::filesystem::create_directories(temp_ / "clam-out/E/Existing");
+  // Alpha gets its file; Alpha2 (beside it in A), Beta and Existing name
+  // files that are missing.
+  const std::string records[][2] = {{"coll/a.exe", "Alpha"},
+                                    {"coll/gone.exe", "Alpha2"},
+                                    {"coll/gone.exe", "Beta"},
+                                    {"coll/gone.exe", "Existing"}};
+  std::string list;
+  std::string clam_log;
+  for (const auto& [path, name] : records) {
+    list += path + "\t" + name + "\n";
+    clam_log += path + ": " + name + " FOUND\n";
+  }
+  WriteHostFile(temp_ / "list.tsv", list);
+  WriteHostFile(temp_ / "clam.log", clam_log);
+
+  const TOutcome run = Sortlx({"--format", "tsv", "list.tsv", "out"});
+
+  EXPECT_EQ(run.exit_code, 1) << run.err;
+  EXPECT_EQ(Sorted("A/Alpha/a.exe"), "a");
+  EXPECT_FALSE(std::filesystem::exists(temp_ / "out/A/Alpha2"));
+  EXPECT_FALSE(std::filesystem::exists(temp_ / "out/B"));
+  // What stood before the run stays, empty as it was.
+  EXPECT_TRUE(std::filesystem::is_directory(temp_ / "out/E/Existing"));
+
+  // A scanner's log keeps the directories it makes first.
+  const TOutcome clam = Sortlx({"clam.log", "clam-out"});
+  EXPECT_EQ(clam.exit_code, 1) << clam.err;
+  EXPECT_TRUE(std::filesystem::is_empty(temp_ / "clam-out/A/Alpha2"));
+  EXPECT_TRUE(std::filesystem::is_empty(temp_ / "clam-out/B/Beta"));
+}
+
 TEST_F(SortlxListedTest, AReportWithNoLineOfTheNamedFormatAborts) {
   std::filesystem::create_directories(temp_ / "samples");
   WriteHostFile(temp_ / "clam.log", "/srv/a.exe: Eicar-Signature FOUND\n");
-  WriteHostFile(temp_ / "empty.txt", "");
+  WriteHostFile(temp_ / "tsv.txt", "/srv/a.exe\tEicar\n");
   struct TCase {
     std::vector<std::string> args;
+    // Where the run gave up: after reading the lines, or, for a scanner's
+    // log, at its first line, before the run began.
+    std::string before_abort = "Analyzis of logfile in progress.\n";
   };
   const TCase cases[] = {
       {{"--format", "family", "--samples", "samples", "clam.log", "d1"}},
       {{"--format", "tsv", "clam.log", "d2"}},
       {{"--format", "labels-json", "--engine", "X", "--samples", "samples", "clam.log", "d3"}},
-      {{"--format", "tsv", "empty.txt", "d4"}},
+      // A scanner's log named by --format still begins as its scanner writes it.
+      {{"--format", "clamav", "tsv.txt", "d4"}, ".\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.args));
     const TOutcome run = Sortlx(c.args);
     EXPECT_EQ(run.exit_code, 2) << run.err;
     EXPECT_EQ(run.err, "sortlx: Logfile doesn`t match any of supported antiviruses.\n");
-    EXPECT_TRUE(
-        run.out.ends_with("Analyzis of logfile in progress.\n"
-                          "Logfile doesn`t match any of supported antiviruses.\n \n"
-                          "--- Program aborted ---\n"))
+    EXPECT_TRUE(run.out.ends_with(c.before_abort +
+                                  "Logfile doesn`t match any of supported antiviruses.\n \n"
+                                  "--- Program aborted ---\n"))
         << run.out;
+  }
+}
+
+TEST_F(SortlxListedTest, AnEmptyReportOfANamedFormatIsARunWithNothingToDo) {
+  std::filesystem::create_directories(temp_ / "samples");
+  WriteHostFile(temp_ / "empty.txt", "");
+  WriteHostFile(temp_ / "blank.txt", "\n  \n");
+  const std::vector<std::string> formats[] = {
+      {"--format", "tsv"},
+      {"--format", "family", "--samples", "samples"},
+      {"--format", "labels-json", "--engine", "X", "--samples", "samples"},
+      {"--format", "clamav"},
+      {"--format", "fprot"},
+      {"--format", "avp32"}};
+  int n = 0;
+  for (const auto& format : formats) {
+    for (const char* report : {"empty.txt", "blank.txt"}) {
+      std::vector<std::string> args = format;
+      args.insert(args.end(), {report, "d" + std::to_string(++n)});
+      SCOPED_TRACE(::testing::PrintToString(args));
+      const TOutcome run = Sortlx(args);
+      EXPECT_EQ(run.exit_code, 0) << run.err;
+      EXPECT_EQ(run.err, "");
+      EXPECT_TRUE(run.out.ends_with("New files: 0 = 0 B.\nDuplicates: 0.\nErrors: 0.\n"))
+          << run.out;
+    }
   }
 }
 

@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <map>
 #include <nlohmann/json.hpp>
-#include <regex>
 #include <sstream>
 
 #include "filesys/content_digest.h"
@@ -70,7 +69,8 @@ TEST_F(SortlxTest, ExitCodesTellHowTheRunEnded) {
                 "   AVP32 Scan\r\n" + OnDriveZ("a.com") + "\tinfected: Good\r\n");
   WriteHostFile(temp_ / "missing.rep",
                 "   AVP32 Scan\r\n" + OnDriveZ("gone.com") + "\tinfected: Good\r\n");
-  // Named twice: the second delete finds the original gone.
+  // Named twice: the second delete finds the original gone, which the run
+  // itself deleted for the first record: nothing failed.
   WriteHostFile(temp_ / "s.com", "s");
   WriteHostFile(temp_ / "twice.rep", "   AVP32 Scan\r\n" + OnDriveZ("s.com") +
                                          "\tinfected: Good\r\n" + OnDriveZ("s.com") +
@@ -97,9 +97,7 @@ TEST_F(SortlxTest, ExitCodesTellHowTheRunEnded) {
        1,
        "sortlx: " + Host("d2") + ": directory \"Bad|Name\" not created\n"},
       {{"good.rep", "blocked"}, 1, "sortlx: " + Host("blocked") + "/G: directory not entered\n"},
-      {{"--move", "twice.rep", "d3"},
-       1,
-       "sortlx: " + Host("s.com") + ": original not deleted: No such file or directory\n"},
+      {{"--move", "twice.rep", "d3"}, 0, ""},
       // An abort comes before any failed record, and its reason reaches
       // standard error also with --quiet.
       {{"--quiet", "other.rep", "d4"},
@@ -323,15 +321,17 @@ TEST_F(SortlxTest, TheHashOfAPlacedFileIsSha256sumsHoweverItWasPlaced) {
     WriteHostFile(temp_ / "coll" / name, contents);
     WriteHostFile(temp_ / "r.rep",
                   "   AVP32 Scan\r\n" + OnDriveZ("coll/" + name) + "\tinfected: Foo\r\n");
+    // A tree of its own each: the same contents in one would not be stored twice.
+    const std::string dest = "d" + std::to_string(n);
     std::vector<std::string> args = c.options;
-    args.insert(args.end(), {"--json", "--hash", "r.rep", "d"});
+    args.insert(args.end(), {"--json", "--hash", "r.rep", dest});
 
     const TOutcome run = Sortlx(args);
 
     EXPECT_EQ(run.exit_code, 0) << run.err;
     const nlohmann::json record = nlohmann::json::parse(run.out);
     EXPECT_EQ(record["original"], c.original);
-    const std::string placed = Host("d/F/Foo/" + name);
+    const std::string placed = Host(dest + "/F/Foo/" + name);
     EXPECT_EQ(ReadHostFile(placed), contents);
     EXPECT_EQ(record["sha256"], Sha256Sum(placed));
   }
@@ -379,27 +379,71 @@ TEST_F(SortlxTest, ADryRunChangesNothingAndPlansWhatTheRunDoes) {
     const std::string b_placement = dest == std::string("new")
                                         ? "would-copy would-delete"
                                         : "would-drop-duplicate would-delete";
-    // As in the real run, the second delete of one original fails, and so
-    // does that of a missing file.
+    // As in the real run, the second delete of one original finds it gone,
+    // deleted for the record before; that of a missing file fails.
     EXPECT_EQ(placements,
               (std::vector<std::string>{
-                  "would-copy would-delete", "would-drop-duplicate delete-error",
+                  "would-copy would-delete", "would-drop-duplicate would-delete",
                   "would-keep-duplicate would-delete", b_placement, "missing delete-error"}));
 
-    // The real run writes the same protocol but for the dry run's line; the
-    // kept duplicate's drawn name differs.
+    // The real run writes the same protocol but for the dry run's line, the
+    // kept duplicate's name included.
     const TOutcome real = Sortlx({"--move", "--drop-duplicates", "clam.log", dest});
-    const auto drawn = [](const std::string& protocol) {
-      std::string without_dates = protocol.substr(protocol.find("Sorting started"));
-      return std::regex_replace(without_dates, std::regex("\"[0-9]+-a.com\""), "\"N-a.com\"");
+    const auto from_start = [](const std::string& protocol) {
+      return protocol.substr(protocol.find("Sorting started"));
     };
-    EXPECT_EQ(drawn(real.out), drawn(dry.err));
+    EXPECT_EQ(from_start(real.out), from_start(dry.err));
+    EXPECT_NE(real.out.find("duplicate name is \"1-a.com\"."), std::string::npos) << real.out;
     EXPECT_EQ(real.exit_code, 1);
     std::filesystem::remove_all(temp_ / "coll");
     WriteHostFile(temp_ / "coll/a.com", "a");
     WriteHostFile(temp_ / "coll/b.com", "b");
     WriteHostFile(temp_ / "coll/other/a.com", "other a");
   }
+}
+
+// Each JSON line's placement and target, in order.
+std::vector<std::string> PlacementsAndTargets(const std::string& json_lines) {
+  std::vector<std::string> placed;
+  std::istringstream lines(json_lines);
+  for (std::string line; std::getline(lines, line);) {
+    const auto record = nlohmann::json::parse(line);
+    placed.push_back(record["placement"].get<std::string>() + " " +
+                     record["target_host"].get<std::string>());
+  }
+  return placed;
+}
+
+TEST_F(SortlxTest, ADryRunPlansTheTargetsTheRealRunUses) {
+  // The tree holds a.com and 1-a.com already, of other contents.
+  WriteHostFile(temp_ / "d/F/Foo/a.com", "old a");
+  WriteHostFile(temp_ / "d/F/Foo/1-a.com", "old 1-a");
+  WriteHostFile(temp_ / "c1/a.com", "first a");
+  WriteHostFile(temp_ / "c2/a.com", "second a");
+  WriteHostFile(temp_ / "c3/b.com", "old 1-a");  // stands in the tree as 1-a.com
+  WriteHostFile(temp_ / "clam.log",
+                "c1/a.com: Foo FOUND\nc2/a.com: Foo FOUND\nc3/b.com: Foo FOUND\n"
+                "c1/a.com: Foo FOUND\n");
+
+  const TOutcome dry = Sortlx({"--dry-run", "--json", "clam.log", "d"});
+  const TOutcome real = Sortlx({"--json", "clam.log", "d"});
+
+  EXPECT_EQ(dry.exit_code, 0) << dry.err;
+  EXPECT_EQ(real.exit_code, 0) << real.err;
+  const std::string foo = Host("d/F/Foo/");
+  // Numbered from 1, past the names taken; the same file named again is
+  // identical to its copy of this run.
+  EXPECT_EQ(PlacementsAndTargets(real.out),
+            (std::vector<std::string>{
+                "kept-duplicate " + foo + "2-a.com", "kept-duplicate " + foo + "3-a.com",
+                "dropped-duplicate " + foo + "1-a.com", "dropped-duplicate " + foo + "2-a.com"}));
+  std::vector<std::string> done = PlacementsAndTargets(real.out);
+  const auto targets = [](std::vector<std::string> records) {
+    for (std::string& record : records) record.erase(0, record.find(' ') + 1);
+    return records;
+  };
+  EXPECT_EQ(targets(PlacementsAndTargets(dry.out)), targets(done));
+  EXPECT_EQ(ReadHostFile(temp_ / "d/F/Foo/3-a.com"), "second a");
 }
 
 // The regular files below `root`, relative to it.
@@ -424,8 +468,8 @@ TEST_F(SortlxTest, IdenticalContentsAreStoredOnce) {
   const auto tree = FilesBelow(temp_ / "d");
   EXPECT_EQ(tree, (std::vector<std::string>{"F/Foo/a.com", "F/Foo/b.com"}));
 
-  // The same report again places nothing.
-  const TOutcome again = Sortlx({"--skip-identical", "first.log", "d"});
+  // The same report again places nothing, which is also the default.
+  const TOutcome again = Sortlx({"first.log", "d"});
   EXPECT_EQ(again.exit_code, 0) << again.err;
   EXPECT_EQ(FilesBelow(temp_ / "d"), tree);
   EXPECT_NE(again.out.find("New files: 0 = 0 B.\nDuplicates: 2."), std::string::npos) << again.out;
@@ -440,6 +484,13 @@ TEST_F(SortlxTest, IdenticalContentsAreStoredOnce) {
             std::string::npos)
       << other_name.out;
   EXPECT_FALSE(std::filesystem::exists(temp_ / "coll/c.com"));
+
+  // --keep-identical stores them again, as the desktop program does, under
+  // the first free numbers.
+  const TOutcome kept = Sortlx({"--keep-identical", "first.log", "d"});
+  EXPECT_EQ(kept.exit_code, 0) << kept.err;
+  EXPECT_EQ(FilesBelow(temp_ / "d"), (std::vector<std::string>{"F/Foo/1-a.com", "F/Foo/1-b.com",
+                                                               "F/Foo/a.com", "F/Foo/b.com"}));
 }
 
 TEST_F(SortlxTest, AReportTooLargeForMemoryAbortsWithAMessage) {

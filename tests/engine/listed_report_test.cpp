@@ -276,3 +276,39 @@ TEST_F(SampleIndexTest, ALinkToTheSameFileIsNoSecondFile) {
 
 }  // namespace
 }  // namespace sortilex::testing
+
+namespace sortilex::testing {
+namespace {
+
+class EmptyDirectoriesTest : public RunFixture {
+ protected:
+  // Sorts the list T:\list.tsv into `destination`; true when the run finished.
+  bool SortList(const std::string& destination) {
+    TSortingRun run(kProgramCaption, "T:\\list.tsv", destination, {}, protocol_, progress_, host_,
+                    TRunPlatform{faulty_, clock_, TRegionalSettings{}, random_});
+    run.SetReportOptions({.format = TScannerKind::skTsv});
+    run.Execute();
+    return !run.Aborted();
+  }
+};
+
+TEST_F(EmptyDirectoriesTest, ADirectoryThatCantBeRemovedStaysAndFailsNothing) {
+  MakeFile("list.tsv", "T:\\gone.exe\tBeta\n");
+  faulty_.FailOn(TFaultyFileSystem::TOperation::RemoveEmptyDirectory, result::kAccessDenied,
+                 "Beta");
+
+  ASSERT_TRUE(SortList("T:\\d"));
+
+  EXPECT_TRUE(std::filesystem::is_directory(Host("d/B/Beta")));
+  // The protocol tells of the missing file alone.
+  EXPECT_EQ(Body(protocol_.Lines()),
+            (std::vector<std::string>{"File \"T:\\gone.exe\" doesn`t exists on disk."}));
+
+  faulty_.ClearFaults();
+  ASSERT_TRUE(SortList("T:\\e"));
+  EXPECT_FALSE(std::filesystem::exists(Host("e/B")));
+  EXPECT_TRUE(std::filesystem::is_directory(Host("e")));
+}
+
+}  // namespace
+}  // namespace sortilex::testing

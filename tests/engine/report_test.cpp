@@ -36,6 +36,11 @@ TEST_F(ReportTest, RecognisesTheScannerByTheFirstLine) {
       {"\n--------------------------------------\n\n/srv/a: X FOUND\n", TRecognition::Recognised,
        TScannerKind::skClamAV},
       {"\r\n-----\r\n", TRecognition::Recognised, TScannerKind::skClamAV},
+      // clamscan -i over a clean batch: its summary alone.
+      {"\n----------- SCAN SUMMARY -----------\nKnown viruses: 2\n", TRecognition::Recognised,
+       TScannerKind::skClamAV},
+      {"----------- SCAN SUMMARY -----------\n", TRecognition::NotRecognised,
+       TScannerKind::skClamAV},
       {"/srv/empty: Empty file\n/srv/a: X FOUND\n", TRecognition::NotRecognised,
        TScannerKind::skClamAV},
       {"\n\n-----\n", TRecognition::NotRecognised, TScannerKind::skClamAV},

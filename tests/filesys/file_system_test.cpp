@@ -59,6 +59,9 @@ const TOperation kChangeDirectory = [](TFileSystem& files, const std::string& pa
 const TOperation kRemove = [](TFileSystem& files, const std::string& path) {
   return files.Remove(path);
 };
+const TOperation kRemoveEmptyDirectory = [](TFileSystem& files, const std::string& path) {
+  return files.RemoveEmptyDirectory(path);
+};
 const TOperation kClearAttributes = [](TFileSystem& files, const std::string& path) {
   return files.ClearAttributes(path);
 };
@@ -190,6 +193,11 @@ TEST(FileSystemTest, ResolvesWindowsPathsAndAnswersWithWindowsCodes) {
       {"a NUL names no file, not the part before it", kRemove, std::string("T:\\file.txt\0x", 13),
        3, "file.txt", File},
       {"clearing attributes of a missing file", kClearAttributes, "T:\\none.txt", 2},
+      // Removing directories: only an empty one goes.
+      {"removing an empty directory", kRemoveEmptyDirectory, "T:\\dir\\sub", 0, "dir/sub", Missing},
+      {"removing a file as a directory", kRemoveEmptyDirectory, "T:\\file.txt", 267, "file.txt",
+       File},
+      {"removing a missing directory", kRemoveEmptyDirectory, "T:\\none", 2},
       // Changing the current directory.
       {"changing into a file", kChangeDirectory, "T:\\file.txt", 267},
       {"changing into a missing directory", kChangeDirectory, "T:\\none", 2},
@@ -202,6 +210,19 @@ TEST(FileSystemTest, ResolvesWindowsPathsAndAnswersWithWindowsCodes) {
       {"an empty path names no file", kFileExists, "", 2},
   };
   CheckRows(cases);
+}
+
+// A directory that holds anything stays (T:\dir, the current directory,
+// could not go on Windows in any case).
+TEST(FileSystemTest, RemovesADirectoryOnlyWhenItHoldsNothing) {
+  TSandbox sandbox;
+  WriteHostFile(sandbox.drive.Host("full/x.txt"), "x");
+  fs::create_directories(sandbox.drive.Host("full/sub"));
+  EXPECT_EQ(sandbox.files.RemoveEmptyDirectory("T:\\full"), result::kDirectoryNotEmpty);
+  EXPECT_EQ(sandbox.files.RemoveEmptyDirectory("T:\\full\\sub"), result::kSuccess);
+  fs::remove(sandbox.drive.Host("full/x.txt"));
+  EXPECT_EQ(sandbox.files.RemoveEmptyDirectory("T:\\full"), result::kSuccess);
+  EXPECT_FALSE(fs::exists(sandbox.drive.Host("full")));
 }
 
 // Names compare without regard to letter case, as on Windows: the exact name

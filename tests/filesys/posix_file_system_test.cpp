@@ -152,6 +152,14 @@ TEST(PosixFileSystemTest, ListsLinkedDirectoriesButNotLinkedFiles) {
   EXPECT_EQ(names, (std::vector<std::string>{"link", "sub"}));
 }
 
+TEST(PosixFileSystemTest, RemovingADirectoryTakesNoLinkInItsPlace) {
+  TSandbox sandbox;
+  fs::create_directory_symlink(sandbox.temp / "dir/sub", sandbox.temp / "dir/link");
+  EXPECT_EQ(sandbox.files.RemoveEmptyDirectory("T:\\dir\\link"), result::kDirectory);
+  EXPECT_TRUE(fs::is_symlink(sandbox.temp / "dir/link"));
+  EXPECT_TRUE(fs::is_directory(sandbox.temp / "dir/sub"));
+}
+
 TEST(PosixFileSystemTest, OneFileUnderTwoDrivesIsOneFile) {
   TSandbox sandbox;
   sandbox.files.MapDrive('U', sandbox.Host("dir"));

@@ -41,7 +41,7 @@ help=$(echo "$help_text" | long_options)
 # The groups are the lines that end in a colon and begin with a capital.
 help_groups=$(echo "$help_text" | sed -n 's/^\([A-Z][^:]*\):$/\1/p')
 # The formats are the names in the rows below --format.
-help_formats=$(echo "$help_text" | sed -n '/^  --format /,/^  --[a-z]/s/^ \{25\}\([a-z][a-z-]*\)  .*/\1/p')
+help_formats=$(echo "$help_text" | sed -n '/^  --format /,/^  --[a-z]/s/^ \{25\}\([a-z][a-z0-9-]*\)  .*/\1/p')
 [ -n "$help" ] || { echo "sortlx --help lists no options" >&2; exit 1; }
 [ -n "$help_groups" ] || { echo "sortlx --help has no option groups" >&2; exit 1; }
 [ -n "$help_formats" ] || { echo "sortlx --help lists no --format names" >&2; exit 1; }

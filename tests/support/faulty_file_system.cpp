@@ -110,6 +110,11 @@ TResultCode TFaultyFileSystem::RemoveHostStamped(const std::string& host_path,
   return inner_.RemoveHostStamped(host_path, stamp);
 }
 
+TResultCode TFaultyFileSystem::RemoveEmptyDirectory(const std::string& path) {
+  if (TResultCode code = Injected(TOperation::RemoveEmptyDirectory, path)) return code;
+  return inner_.RemoveEmptyDirectory(path);
+}
+
 TResultCode TFaultyFileSystem::RenameNoReplace(const std::string& from, const std::string& to) {
   if (TResultCode code = Injected(TOperation::RenameNoReplace, to)) return code;
   return inner_.RenameNoReplace(from, to);

@@ -23,6 +23,7 @@ class TFaultyFileSystem : public TFileSystem {
     CopyContents,
     Close,
     Remove,           // and RemoveStamped
+    RemoveEmptyDirectory,
     RenameNoReplace,  // the path is the new name's
     FlushFileSystem
   };
@@ -65,6 +66,7 @@ class TFaultyFileSystem : public TFileSystem {
   }
   TResultCode Close(TFileHandle file) override;
   TResultCode Remove(const std::string& path) override;
+  TResultCode RemoveEmptyDirectory(const std::string& path) override;
   TResultCode RenameNoReplace(const std::string& from, const std::string& to) override;
   TResultCode FlushFileSystem(const std::string& path) override;
   std::optional<TFileIdentity> Identity(const std::string& path) override {
