@@ -181,7 +181,7 @@ void TSortingRun::StoreFile(std::size_t i, const TFilePath& original, const std:
   if (switches_.SkipIdentical) {
     // A planned copy's contents are its source's; a hash is taken only when
     // a file of the same size is looked for.
-    identical_.Add(directory, target, writer_->Plans() ? path : target, size,
+    identical_.Add(directory, target, writer_->Plans() ? original : TFilePath{target}, size,
                    placed.sha256.empty() ? std::nullopt : std::optional(placed.sha256));
   }
   results_[i - 1].sha256 = std::move(placed.sha256);

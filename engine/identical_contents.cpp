@@ -37,7 +37,7 @@ std::vector<TIdenticalContents::TFile>& TIdenticalContents::FilesOf(const std::s
     if (opened.code != result::kSuccess) continue;
     std::uint64_t size = 0;
     if (file_system_.Size(opened.handle, size) == result::kSuccess) {
-      known->second.push_back({path, path, size, std::nullopt});
+      known->second.push_back({path, {path}, size, std::nullopt});
     }
     file_system_.Close(opened.handle);
   }
@@ -53,7 +53,7 @@ std::optional<std::string> TIdenticalContents::Find(
     if (!wanted) wanted = sha256();
     if (!wanted) return std::nullopt;
     if (!file.sha256) {
-      const TOpenResult opened = file_system_.Open(file.contents, kReadExisting);
+      const TOpenResult opened = Open(file_system_, file.contents, kReadExisting);
       if (opened.code != result::kSuccess) continue;
       file.sha256 = Sha256OfOpenFile(file_system_, opened.handle).value_or("");
       file_system_.Close(opened.handle);
@@ -64,7 +64,7 @@ std::optional<std::string> TIdenticalContents::Find(
 }
 
 void TIdenticalContents::Add(const std::string& directory, const std::string& path,
-                             const std::string& contents, std::uint64_t size,
+                             const TFilePath& contents, std::uint64_t size,
                              std::optional<std::string> sha256) {
   FilesOf(directory).push_back({path, contents, size, std::move(sha256)});
 }

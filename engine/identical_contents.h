@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "filesys/file_path.h"
 #include "filesys/file_system.h"
 
 namespace sortilex {
@@ -32,13 +33,13 @@ class TIdenticalContents {
   // The file `path` in `directory` holds contents of this size, which stand
   // at `contents` (the file itself, or the source a planned copy would copy),
   // with this hash when it is known already.
-  void Add(const std::string& directory, const std::string& path, const std::string& contents,
+  void Add(const std::string& directory, const std::string& path, const TFilePath& contents,
            std::uint64_t size, std::optional<std::string> sha256);
 
  private:
   struct TFile {
     std::string path;
-    std::string contents;
+    TFilePath contents;
     std::uint64_t size = 0;
     std::optional<std::string> sha256;
   };

@@ -22,7 +22,7 @@ class TFaultyFileSystem : public TFileSystem {
     Size,
     CopyContents,
     Close,
-    Remove,           // and RemoveStamped
+    Remove,  // and RemoveStamped
     RemoveEmptyDirectory,
     RenameNoReplace,  // the path is the new name's
     FlushFileSystem
