@@ -83,9 +83,11 @@ TEST(PortableFileName, EveryStoredNameIsCreatedAsItIs) {
     file_system.Close(created.handle);
     std::vector<TDirectoryEntry> entries;
     ASSERT_EQ(file_system.ListFiles("T:\\", entries), result::kSuccess);
-    EXPECT_TRUE(std::any_of(entries.begin(), entries.end(), [&](const TDirectoryEntry& entry) {
-      return entry.name == stored;
-    })) << stored;
+    // A copy: clang 14 cannot capture a structured binding.
+    EXPECT_TRUE(std::any_of(
+        entries.begin(), entries.end(),
+        [stored = stored](const TDirectoryEntry& entry) { return entry.name == stored; }))
+        << stored;
     EXPECT_EQ(file_system.Remove("T:\\" + stored), result::kSuccess) << stored;
   }
 }
