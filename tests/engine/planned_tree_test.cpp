@@ -31,10 +31,10 @@ TEST(PlannedTreeTest, OnlyAPlannedDirectoryThatNothingWouldStandInIsTakenAway) {
   EXPECT_FALSE(existing.letter_created);
   EXPECT_FALSE(existing.name_created);
 
-  const TOpenResult source = tree.OpenOriginal("T:\\a.com");
+  const TOpenResult source = tree.OpenOriginal({"T:\\a.com"});
   ASSERT_EQ(source.code, result::kSuccess);
   const TPlaceResult placed = tree.Copy({.source = source.handle,
-                                         .path = "T:\\a.com",
+                                         .original = {"T:\\a.com"},
                                          .directory = "T:\\d\\A\\Alpha",
                                          .target = "T:\\d\\A\\Alpha\\a.com"},
                                         {});
