@@ -51,12 +51,12 @@ void TSortingRun::PlaceFiles() {
   BeginPhase(TRunPhase::CopyingFiles, records_.Count());
   platform_.random.SeedFromTimeOfDay();
   spared_.assign(records_.Count(), false);
-  results_.assign(records_.Count(), {});
+  results_.Reset(records_.Count());
   if (switches_.MoveFiles && switches_.IoProfile == TIoProfile::Fast) FindRenamableOriginals();
   for (std::size_t i = 1; i <= records_.Count() && !StopSeen(); ++i) {
     PlaceFile(i);
     // Without a move, the original stays whatever became of its copy.
-    if (results_[i - 1].known && !switches_.MoveFiles) SettleRecord(i, TOriginalFate::Kept);
+    if (results_.Known(i) && !switches_.MoveFiles) SettleRecord(i, TOriginalFate::Kept);
   }
 }
 
@@ -167,7 +167,7 @@ void TSortingRun::StoreFile(std::size_t i, const std::string& path, const std::s
   ++counters_.NewFiles;
   counters_.BytesCopied += static_cast<std::int64_t>(size);
   if (switches_.SkipIdentical) identical_.Add(directory, target, size, placed.sha256);
-  results_[i - 1].sha256 = std::move(placed.sha256);
+  results_.SetSha256(i, std::move(placed.sha256));
   NoteOutcome(i, placement, target);
   if (placed.outcome == TPlaceOutcome::Renamed) {
     renamed_[i - 1] = true;
@@ -177,10 +177,7 @@ void TSortingRun::StoreFile(std::size_t i, const std::string& path, const std::s
 }
 
 void TSortingRun::NoteOutcome(std::size_t i, TPlacement placement, std::string target) {
-  TRecordResult& result = results_[i - 1];
-  result.known = true;
-  result.placement = placement;
-  result.target = std::move(target);
+  results_.Note(i, placement, std::move(target));
 }
 
 void TSortingRun::CopyFailed(std::size_t i, const std::string& path, const std::string& target) {

@@ -40,10 +40,7 @@ void TSortingRun::RemoveOriginals() {
 }
 
 void TSortingRun::SettleRecord(std::size_t i, TOriginalFate original) {
-  TRecordResult& result = results_[i - 1];
-  if (result.settled) return;
-  result.settled = true;
-  if (observer_ == nullptr) return;
+  if (!results_.Settle(i) || observer_ == nullptr) return;
   const TInfectionTable::TWritten& written = records_.Written(i);
   const bool has_directory = !records_.Name(i).empty() && !NamesNoDirectory(records_.Name(i));
   observer_->RecordSettled({.line = written.line,
@@ -52,16 +49,16 @@ void TSortingRun::SettleRecord(std::size_t i, TOriginalFate original) {
                             .source_path = std::string(records_.Path(i)),
                             .virus = written.name,
                             .directory = has_directory ? TargetDirectory(i) : "",
-                            .target = result.target,
-                            .placement = result.placement,
+                            .target = results_.Target(i),
+                            .placement = results_.Placement(i),
                             .original = original,
                             .planned = writer_->Plans(),
-                            .sha256 = result.sha256});
+                            .sha256 = results_.Sha256(i)});
 }
 
 void TSortingRun::SettleTheRest() {
-  for (std::size_t i = 1; i <= results_.size(); ++i) {
-    if (results_[i - 1].known) SettleRecord(i, TOriginalFate::Kept);
+  for (std::size_t i = 1; i <= results_.Count(); ++i) {
+    if (results_.Known(i)) SettleRecord(i, TOriginalFate::Kept);
   }
 }
 

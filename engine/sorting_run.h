@@ -9,6 +9,7 @@
 
 #include "engine/directory_names.h"
 #include "engine/identical_contents.h"
+#include "engine/record_results.h"
 #include "engine/reports/infection_table.h"
 #include "engine/reports/report_lines.h"
 #include "engine/reports/report_notes.h"
@@ -159,14 +160,7 @@ class TSortingRun {
   // sample (its copy failed, or the file in the tree is the original itself).
   std::vector<bool> spared_;
   // Per record: what became of its file, once known.
-  struct TRecordResult {
-    bool known = false;
-    bool settled = false;
-    TPlacement placement = TPlacement::Missing;
-    std::string target;
-    std::string sha256;
-  };
-  std::vector<TRecordResult> results_;
+  TRecordResults results_;
   std::size_t failures_ = 0;
   TRunObserver* observer_ = nullptr;
   std::optional<std::string> relative_base_;
