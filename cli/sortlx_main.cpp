@@ -46,7 +46,7 @@ class TConsoleProtocol : public TProtocolListener {
       : protocol_(protocol), stream_(stream), bar_(bar) {}
   void LineAppended(std::size_t index) override {
     if (bar_) bar_->Clear();
-    stream_ << protocol_.Lines()[index] << '\n' << std::flush;
+    stream_ << protocol_.Line(index) << '\n' << std::flush;
   }
 
  private:
