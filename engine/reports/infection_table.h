@@ -26,9 +26,8 @@ class TInfectionTable {
   TInfectionTable(const TInfectionTable&) = delete;
   TInfectionTable& operator=(const TInfectionTable&) = delete;
 
-  std::size_t Count() const { return paths_.size(); }
+  std::size_t Count() const { return written_.size(); }
   void Add(std::string_view path, std::string_view name) {
-    paths_.push_back(path);
     written_.push_back({path, name, 0, {}});
     names_.emplace_back(name.substr(0, kLongestName + 1));
   }
@@ -48,12 +47,19 @@ class TInfectionTable {
   void SetFile(std::size_t i, std::string file) { written_[i - 1].file = Keep(std::move(file)); }
 
   // Record i's path and name, 1 <= i <= Count().
-  std::string_view Path(std::size_t i) const { return paths_[i - 1]; }
+  std::string_view Path(std::size_t i) const {
+    // A path of its own is never null, since it points into a kept string.
+    if (i <= own_paths_.size() && own_paths_[i - 1].data() != nullptr) return own_paths_[i - 1];
+    return written_[i - 1].path;
+  }
   const std::string& Name(std::size_t i) const { return names_[i - 1]; }
   std::string& Name(std::size_t i) { return names_[i - 1]; }
 
   // Gives record i a path of its own in place of the report's.
-  void SetPath(std::size_t i, std::string path) { paths_[i - 1] = Keep(std::move(path)); }
+  void SetPath(std::size_t i, std::string path) {
+    own_paths_.resize(Count());
+    own_paths_[i - 1] = Keep(std::move(path));
+  }
   // A record of a file the report names by `written` (a hash) and whose path
   // was found for it; the table keeps all three.
   void AddFound(std::string path, std::string written, std::string name) {
@@ -74,6 +80,14 @@ class TInfectionTable {
     missing_lines_.resize(Count());
     missing_lines_.back() = std::move(why);
   }
+  // Gives back the room the table grew into beyond its records, up to half
+  // of it, once all are read.
+  void FitToRecords() {
+    written_.shrink_to_fit();
+    own_paths_.shrink_to_fit();
+    names_.shrink_to_fit();
+  }
+
   bool Missing(std::size_t i) const { return i <= missing_.size() && missing_[i - 1]; }
   // The line that tells why missing record i is; empty for the usual one.
   std::string_view MissingLine(std::size_t i) const {
@@ -92,8 +106,10 @@ class TInfectionTable {
  private:
   std::string_view Keep(std::string text) { return kept_.emplace_back(std::move(text)); }
 
-  std::vector<std::string_view> paths_;
   std::vector<TWritten> written_;
+  // Per record up to the last one given a path of its own; null where the
+  // path is the report's.
+  std::vector<std::string_view> own_paths_;
   // The texts of the table's own, not the report's; a deque, so they never
   // move.
   std::deque<std::string> kept_;
