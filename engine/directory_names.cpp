@@ -25,16 +25,16 @@ void MakeDirectoryNames(TInfectionTable& table, TProgressSink& progress) {
   progress.BeginPhase(TRunPhase::NamingDirectories);
   progress.SetProgress(0);
   progress.SetMaxValue(ProgressValue(table.Count()));
-  for (std::size_t n = 1; n <= table.Count(); ++n) {
-    progress.SetProgress(ProgressValue(n));
-    std::string& name = table.Name(n);
+  table.RewriteNames([](std::string& name) {
     std::replace_if(
         name.begin(), name.end(),
         [](char c) { return kReplaced.find(c) != std::string_view::npos; }, '-');
     // "." and ".." would name the directory itself or its parent, and a name
     // of dots and blanks would name nothing.
     if (OnlyDotsAndBlanks(name)) std::fill(name.begin(), name.end(), '-');
-  }
+  });
+  // Every record's name is made at once; the progress still counts them.
+  for (std::size_t n = 1; n <= table.Count(); ++n) progress.SetProgress(ProgressValue(n));
 }
 
 }  // namespace sortilex
