@@ -58,10 +58,12 @@ TFailureMessage Told(std::string said, std::string_view path, std::string reason
 std::optional<TFailureMessage> FailureMessage(std::string_view line, TFileSystem& file_system,
                                               std::string_view destination) {
   if (line == " " || line == "--- Program aborted ---") return std::nullopt;
-  const std::string reason = file_system.LastFailureReason();
   for (const TFailureForm& form : kForms) {
     if (!line.starts_with(form.opening)) continue;
     const std::size_t from = form.opening.size();
+    // Asked before anything else may touch the system's latest failure; a
+    // missing sample's reason is always the same.
+    const std::string reason = form.missing ? "" : file_system.LastFailureReason();
     if (form.opening == "Error during copying \"") {
       // "SOURCE" -> "TARGET".
       const std::size_t arrow = line.rfind("\" -> \"");

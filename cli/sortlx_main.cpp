@@ -46,7 +46,7 @@ class TConsoleProtocol : public TProtocolListener {
       : protocol_(protocol), stream_(stream), bar_(bar) {}
   void LineAppended(std::size_t index) override {
     if (bar_) bar_->Clear();
-    stream_ << protocol_.Lines()[index] << '\n' << std::flush;
+    stream_ << protocol_.Line(index) << '\n' << std::flush;
   }
 
  private:
@@ -71,10 +71,12 @@ class TConsoleObserver : public TRunObserver {
   void FailureLine(std::string_view line) override {
     const std::optional<TFailureMessage> message = FailureMessage(line, file_system_, destination_);
     if (!message) return;
-    if (!message->path.empty()) reasons_[message->path] = message->reason;
+    // Only the records' JSON lines give the reasons again.
+    if (shown_.json && !message->path.empty()) reasons_[message->path] = message->reason;
     if (shown_.failures) return;
     if (bar_) bar_->Clear();
-    std::cerr << message->text << '\n' << std::flush;
+    // Standard error writes at once what it is given: one line, one write.
+    std::cerr << message->text + '\n' << std::flush;
   }
   void RecordSettled(const TRecordOutcome& outcome) override {
     summary_.Count(outcome);

@@ -32,12 +32,10 @@ void MakeDirectoryNames(TInfectionTable& table, TScannerKind kind, TProgressSink
   progress.BeginPhase(TRunPhase::NamingDirectories);
   progress.SetProgress(0);
   progress.SetMaxValue(ProgressValue(table.Count()));
-  for (std::size_t n = 1; n <= table.Count(); ++n) {
-    progress.SetProgress(ProgressValue(n));
-    std::string& name = table.Name(n);
+  table.RewriteNames([portable](std::string& name) {
     if (portable) {
       name = PortableDirectoryName(name);
-      continue;
+      return;
     }
     std::replace_if(
         name.begin(), name.end(),
@@ -45,7 +43,9 @@ void MakeDirectoryNames(TInfectionTable& table, TScannerKind kind, TProgressSink
     // "." and ".." would name the directory itself or its parent, and a name
     // of dots and blanks would name nothing.
     if (OnlyDotsAndBlanks(name)) std::fill(name.begin(), name.end(), '-');
-  }
+  });
+  // Every record's name is made at once; the progress still counts them.
+  for (std::size_t n = 1; n <= table.Count(); ++n) progress.SetProgress(ProgressValue(n));
 }
 
 }  // namespace sortilex

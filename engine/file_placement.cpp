@@ -55,13 +55,12 @@ void TSortingRun::PlaceFiles() {
   BeginPhase(TRunPhase::CopyingFiles, records_.Count());
   platform_.random.SeedFromTimeOfDay();
   spared_.assign(records_.Count(), false);
-  stamps_.assign(records_.Count(), std::nullopt);
-  results_.assign(records_.Count(), {});
+  results_.Reset(records_.Count());
   if (switches_.MoveFiles && switches_.IoProfile == TIoProfile::Fast) FindRenamableOriginals();
   for (std::size_t i = 1; i <= records_.Count() && !StopSeen(); ++i) {
     PlaceFile(i);
     // Without a move, the original stays whatever became of its copy.
-    if (results_[i - 1].known && !switches_.MoveFiles) SettleRecord(i, TOriginalFate::Kept);
+    if (results_.Known(i) && !switches_.MoveFiles) SettleRecord(i, TOriginalFate::Kept);
   }
 }
 
@@ -80,7 +79,7 @@ void TSortingRun::PlaceFile(std::size_t i) {
   const std::string& path = original.text;
   const std::string base = BaseName(original);
   const std::string stored = StoredName(i, base);
-  if (stored != base) results_[i - 1].stored_name = stored;
+  if (stored != base) results_.SetStoredName(i, stored);
   const std::string directory = TargetDirectory(i);
   const std::string target = directory + "\\" + stored;
 
@@ -95,7 +94,7 @@ void TSortingRun::PlaceFile(std::size_t i) {
   SetProgress(i);
   // Taken before the file is compared or opened: whatever is copied, a move
   // later deletes only this file, and only as it is now.
-  stamps_[i - 1] = Stamp(fs, original);
+  results_.SetStamp(i, Stamp(fs, original));
   if (records_.Name(i).empty() || NamesNoDirectory(records_.Name(i))) {
     // No virus directory of its own: the file is not stored at all.
     CopyFailed(i, path, target);
@@ -184,7 +183,7 @@ void TSortingRun::StoreFile(std::size_t i, const TFilePath& original, const std:
     identical_.Add(directory, target, writer_->Plans() ? original : TFilePath{target}, size,
                    placed.sha256.empty() ? std::nullopt : std::optional(placed.sha256));
   }
-  results_[i - 1].sha256 = std::move(placed.sha256);
+  results_.SetSha256(i, std::move(placed.sha256));
   NoteOutcome(i, placement, target);
   if (placed.outcome == TPlaceOutcome::Renamed) {
     renamed_[i - 1] = true;
@@ -194,10 +193,7 @@ void TSortingRun::StoreFile(std::size_t i, const TFilePath& original, const std:
 }
 
 void TSortingRun::NoteOutcome(std::size_t i, TPlacement placement, std::string target) {
-  TRecordResult& result = results_[i - 1];
-  result.known = true;
-  result.placement = placement;
-  result.target = std::move(target);
+  results_.Note(i, placement, std::move(target));
 }
 
 void TSortingRun::CopyFailed(std::size_t i, const std::string& path, const std::string& target) {
@@ -317,13 +313,13 @@ bool TSortingRun::SameAsOriginal(std::size_t i, const TFilePath& standing) {
 }
 
 void TSortingRun::CheckOpenedOriginal(std::size_t i, TFileHandle opened) {
-  std::optional<TFileStamp>& stamp = stamps_[i - 1];
+  const std::optional<TFileStamp>& stamp = results_.Stamp(i);
   if (!stamp) return;
   TFileSystem& fs = platform_.file_system;
   const std::optional<TFileIdentity> held = fs.OpenFileIdentity(opened);
   const bool stamped =
       held && (stamp->link ? held == Identity(fs, Original(i)) : *held == stamp->identity);
-  if (!stamped) stamp.reset();
+  if (!stamped) results_.SetStamp(i, std::nullopt);
 }
 
 }  // namespace sortilex

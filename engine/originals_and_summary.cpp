@@ -37,7 +37,7 @@ void TSortingRun::RemoveOriginals() {
     // A path too long to name a file, or a sample no file answered to,
     // names none to delete either. Only the very file copied or compared
     // goes: one no longer that file is kept, as is one that was neither.
-    const std::optional<TFileStamp>& stamp = stamps_[i - 1];
+    const std::optional<TFileStamp>& stamp = results_.Stamp(i);
     if (flush_failed_ || NamesNoFile(path) || records_.Missing(i) || !stamp ||
         !writer_->RemoveOriginal(Original(i), *stamp)) {
       const std::string line = "Error deleting file \"" + ShownPath(path) + "\".";
@@ -56,10 +56,7 @@ void TSortingRun::RemoveOriginals() {
 }
 
 void TSortingRun::SettleRecord(std::size_t i, TOriginalFate original) {
-  TRecordResult& result = results_[i - 1];
-  if (result.settled) return;
-  result.settled = true;
-  if (observer_ == nullptr) return;
+  if (!results_.Settle(i) || observer_ == nullptr) return;
   const TInfectionTable::TWritten& written = records_.Written(i);
   const bool has_directory = !records_.Name(i).empty() && !NamesNoDirectory(records_.Name(i));
   observer_->RecordSettled({.line = written.line,
@@ -69,17 +66,17 @@ void TSortingRun::SettleRecord(std::size_t i, TOriginalFate original) {
                             .form = records_.Form(i),
                             .virus = written.name,
                             .directory = has_directory ? TargetDirectory(i) : "",
-                            .target = result.target,
-                            .stored_name = result.stored_name,
-                            .placement = result.placement,
+                            .target = results_.Target(i),
+                            .stored_name = results_.StoredName(i),
+                            .placement = results_.Placement(i),
                             .original = original,
                             .planned = writer_->Plans(),
-                            .sha256 = result.sha256});
+                            .sha256 = results_.Sha256(i)});
 }
 
 void TSortingRun::SettleTheRest() {
-  for (std::size_t i = 1; i <= results_.size(); ++i) {
-    if (results_[i - 1].known) SettleRecord(i, TOriginalFate::Kept);
+  for (std::size_t i = 1; i <= results_.Count(); ++i) {
+    if (results_.Known(i)) SettleRecord(i, TOriginalFate::Kept);
   }
 }
 

@@ -10,6 +10,7 @@
 
 #include "engine/directory_names.h"
 #include "engine/identical_contents.h"
+#include "engine/record_results.h"
 #include "engine/reports/infection_table.h"
 #include "engine/reports/report_lines.h"
 #include "engine/reports/report_notes.h"
@@ -174,20 +175,8 @@ class TSortingRun {
   // Per record: its original must stay, since deleting it would lose the
   // sample (its copy failed, or the file in the tree is the original itself).
   std::vector<bool> spared_;
-  // Per record: its original as it was when copied or compared, which is
-  // the only file a move deletes for it; empty when it was neither.
-  std::vector<std::optional<TFileStamp>> stamps_;
   // Per record: what became of its file, once known.
-  struct TRecordResult {
-    bool known = false;
-    bool settled = false;
-    TPlacement placement = TPlacement::Missing;
-    std::string target;
-    std::string sha256;
-    // Where it differs from the name the report wrote.
-    std::string stored_name;
-  };
-  std::vector<TRecordResult> results_;
+  TRecordResults results_;
   std::size_t failures_ = 0;
   TRunObserver* observer_ = nullptr;
   std::optional<std::string> relative_base_;

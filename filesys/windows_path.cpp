@@ -10,7 +10,14 @@ namespace {
 
 constexpr std::string_view kSeparators = "\\/";
 
-bool IsSeparator(char c) { return kSeparators.find(c) != std::string_view::npos; }
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
+// Where the first separator at or after `start` is, or the path's size.
+std::size_t NextSeparator(std::string_view path, std::size_t start) {
+  return static_cast<std::size_t>(
+      std::find_if(path.begin() + static_cast<std::ptrdiff_t>(start), path.end(), IsSeparator) -
+      path.begin());
+}
 
 }  // namespace
 
@@ -37,10 +44,14 @@ TWindowsPath ParseWindowsPath(std::string_view path) {
     parsed.kind = TPathKind::RootRelative;
   }
   const bool rooted = parsed.kind != TPathKind::Relative && parsed.kind != TPathKind::DriveRelative;
+  // Room for every name at once: a path is taken apart for every question
+  // asked of it, and growing the list name by name moved it three or four times.
+  parsed.components.reserve(
+      1 + static_cast<std::size_t>(std::count_if(path.begin(), path.end(), IsSeparator)));
 
   std::size_t start = 0;
   while (start < path.size()) {
-    const std::size_t end = std::min(path.find_first_of(kSeparators, start), path.size());
+    const std::size_t end = NextSeparator(path, start);
     const std::string_view name = path.substr(start, end - start);
     if (name == "..") {
       if (!parsed.components.empty()) {

@@ -13,13 +13,15 @@ namespace {
 constexpr std::string_view kLineEnd = "\r\n";
 constexpr std::size_t kLoadBlock = 64 * 1024;
 
-std::vector<std::string> SplitText(std::string_view bytes) {
-  std::vector<std::string> lines;
+TProtocolLines SplitText(std::string_view bytes) {
+  TProtocolLines lines;
   std::size_t pos = 0;
   while (pos < bytes.size() && bytes[pos] != '\0') {
     const std::size_t end = bytes.find_first_of(std::string_view("\r\n\0", 3), pos);
     const std::size_t stop = end == std::string_view::npos ? bytes.size() : end;
-    lines.emplace_back(bytes.substr(pos, stop - pos));
+    const std::string_view line = bytes.substr(pos, stop - pos);
+    lines.Prepare(line.size());
+    lines.Add(line);
     pos = stop;
     if (pos < bytes.size() && bytes[pos] == '\r') ++pos;
     if (pos < bytes.size() && bytes[pos] == '\n') ++pos;
@@ -35,18 +37,17 @@ TProtocol::TProtocol(TFileSystem& file_system, std::size_t capacity)
 void TProtocol::Clear() { ReplaceLines({}); }
 
 void TProtocol::Append(std::string_view line) {
-  if (lines_.size() >= capacity_) throw EFailure("Unable to insert a line");
-  const std::size_t index = lines_.size();
+  if (lines_.Count() >= capacity_) throw EFailure("Unable to insert a line");
+  const std::size_t index = lines_.Count();
+  const std::string_view added = line.substr(0, line.find('\0'));
   // Everything that can fail comes before the listeners hear of the line.
-  std::string added;
   try {
-    added.assign(line.substr(0, line.find('\0')));
-    if (index == lines_.capacity()) lines_.reserve(std::max<std::size_t>(16, 2 * index));
+    lines_.Prepare(added.size());
   } catch (const std::bad_alloc&) {
     throw EFailure("Unable to insert a line");
   }
   for (TProtocolListener* listener : listeners_) listener->LineAboutToBeAppended(index);
-  lines_.push_back(std::move(added));
+  lines_.Add(added);
   for (TProtocolListener* listener : listeners_) listener->LineAppended(index);
 }
 
@@ -54,7 +55,14 @@ void TProtocol::AddListener(TProtocolListener& listener) { listeners_.push_back(
 
 void TProtocol::RemoveListener(TProtocolListener& listener) { std::erase(listeners_, &listener); }
 
-void TProtocol::ReplaceLines(std::vector<std::string> lines) {
+std::vector<std::string> TProtocol::Lines() const {
+  std::vector<std::string> lines;
+  lines.reserve(lines_.Count());
+  for (std::size_t n = 0; n < lines_.Count(); ++n) lines.emplace_back(lines_[n]);
+  return lines;
+}
+
+void TProtocol::ReplaceLines(TProtocolLines lines) {
   for (TProtocolListener* listener : listeners_) listener->LinesAboutToBeReplaced();
   lines_ = std::move(lines);
   for (TProtocolListener* listener : listeners_) listener->LinesReplaced();
@@ -62,11 +70,11 @@ void TProtocol::ReplaceLines(std::vector<std::string> lines) {
 
 std::string TProtocol::Text() const {
   std::size_t size = 0;
-  for (const auto& line : lines_) size += line.size() + kLineEnd.size();
+  for (std::size_t n = 0; n < lines_.Count(); ++n) size += lines_[n].size() + kLineEnd.size();
   std::string text;
   text.reserve(size);
-  for (const auto& line : lines_) {
-    text += line;
+  for (std::size_t n = 0; n < lines_.Count(); ++n) {
+    text += lines_[n];
     text += kLineEnd;
   }
   return text;

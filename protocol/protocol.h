@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "filesys/file_system.h"
+#include "protocol/protocol_lines.h"
 
 namespace sortilex {
 
@@ -45,17 +46,21 @@ class TProtocol {
   // file can't be opened or read.
   void Load(const std::string& file_name);
 
-  const std::vector<std::string>& Lines() const { return lines_; }
+  std::size_t Count() const { return lines_.Count(); }
+  // Line n, counted from 0.
+  std::string_view Line(std::size_t n) const { return lines_[n]; }
+  // A copy of every line.
+  std::vector<std::string> Lines() const;
 
   void AddListener(TProtocolListener& listener);
   void RemoveListener(TProtocolListener& listener);
 
  private:
-  void ReplaceLines(std::vector<std::string> lines);
+  void ReplaceLines(TProtocolLines lines);
 
   TFileSystem& file_system_;
   std::size_t capacity_;
-  std::vector<std::string> lines_;
+  TProtocolLines lines_;
   std::vector<TProtocolListener*> listeners_;
 };
 

@@ -65,14 +65,14 @@ TProtocolListModel::~TProtocolListModel() { protocol_.RemoveListener(*this); }
 
 int TProtocolListModel::rowCount(const QModelIndex& parent) const {
   // The protocol takes no more lines than an int counts.
-  return parent.isValid() ? 0 : static_cast<int>(protocol_.Lines().size());
+  return parent.isValid() ? 0 : static_cast<int>(protocol_.Count());
 }
 
 QVariant TProtocolListModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.row() >= rowCount()) return {};
   switch (role) {
     case Qt::DisplayRole:
-      return BytesToText(protocol_.Lines()[static_cast<std::size_t>(index.row())]);
+      return BytesToText(protocol_.Line(static_cast<std::size_t>(index.row())));
     case Qt::SizeHintRole:
       return QSize(1, kRowHeight);
     default:

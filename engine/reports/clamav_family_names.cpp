@@ -42,12 +42,10 @@ std::string_view ClamAVFamilyName(std::string_view name) {
 }
 
 void UseClamAVFamilyNames(TInfectionTable& table) {
-  for (std::size_t i = 1; i <= table.Count(); ++i) {
-    std::string& name = table.Name(i);
+  table.RewriteNames([](std::string& name) {
     // A name cut for its length is no name any more: it stays too long.
-    if (NamesNoDirectory(name)) continue;
-    name = std::string(ClamAVFamilyName(name));
-  }
+    if (!NamesNoDirectory(name)) name = std::string(ClamAVFamilyName(name));
+  });
 }
 
 }  // namespace sortilex

@@ -4,6 +4,7 @@
 #include <deque>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/reports/name_limits.h"
@@ -19,7 +20,8 @@ namespace sortilex {
 // outlive the table, so records of one line share it; what a reader made of
 // its own (a sample's path found by its hash) the table keeps. A name is a
 // copy of its own, but of a name too long to name a directory only as much as
-// tells that it is.
+// tells that it is; records of one name share one copy, since millions of
+// records name a few thousand viruses.
 class TInfectionTable {
  public:
   TInfectionTable() = default;
@@ -27,12 +29,18 @@ class TInfectionTable {
   TInfectionTable(const TInfectionTable&) = delete;
   TInfectionTable& operator=(const TInfectionTable&) = delete;
 
-  std::size_t Count() const { return paths_.size(); }
+  std::size_t Count() const { return written_.size(); }
   void Add(std::string_view path, std::string_view name) {
-    paths_.push_back(path);
     forms_.push_back(TPathForm::Windows);
     written_.push_back({path, name, 0, {}});
-    names_.emplace_back(name.substr(0, kLongestName + 1));
+    const std::string_view kept = name.substr(0, kLongestName + 1);
+    auto known = name_index_.find(kept);
+    if (known == name_index_.end()) {
+      // Keyed by the table's own copy, not by the caller's text.
+      names_.emplace_back(kept);
+      known = name_index_.emplace(names_.back(), names_.size() - 1).first;
+    }
+    name_of_record_.push_back(known->second);
   }
 
   // Record i as the report wrote it: its path (for a sample named by its
@@ -50,9 +58,20 @@ class TInfectionTable {
   void SetFile(std::size_t i, std::string file) { written_[i - 1].file = Keep(std::move(file)); }
 
   // Record i's path and name, 1 <= i <= Count().
-  std::string_view Path(std::size_t i) const { return paths_[i - 1]; }
-  const std::string& Name(std::size_t i) const { return names_[i - 1]; }
-  std::string& Name(std::size_t i) { return names_[i - 1]; }
+  std::string_view Path(std::size_t i) const {
+    // A path of its own is never null, since it points into a kept string.
+    if (i <= own_paths_.size() && own_paths_[i - 1].data() != nullptr) return own_paths_[i - 1];
+    return written_[i - 1].path;
+  }
+  const std::string& Name(std::size_t i) const { return names_[name_of_record_[i - 1]]; }
+  // Replaces every record's name by rewrite(name), a function of the name
+  // alone, which may change it in place.
+  template <typename TRewrite>
+  void RewriteNames(TRewrite rewrite) {
+    name_index_.clear();
+    for (std::string& name : names_) rewrite(name);
+    for (std::size_t k = 0; k < names_.size(); ++k) name_index_.try_emplace(names_[k], k);
+  }
 
   // How record i's path is read: in Windows form unless it was marked a host
   // path.
@@ -60,7 +79,10 @@ class TInfectionTable {
   void MarkHostPath(std::size_t i) { forms_[i - 1] = TPathForm::Host; }
 
   // Gives record i a path of its own in place of the report's.
-  void SetPath(std::size_t i, std::string path) { paths_[i - 1] = Keep(std::move(path)); }
+  void SetPath(std::size_t i, std::string path) {
+    own_paths_.resize(Count());
+    own_paths_[i - 1] = Keep(std::move(path));
+  }
   // A record of a file the report names by `written` (a hash) and whose path
   // was found for it; the table keeps all three.
   void AddFound(std::string path, std::string written, std::string name) {
@@ -81,6 +103,14 @@ class TInfectionTable {
     missing_lines_.resize(Count());
     missing_lines_.back() = std::move(why);
   }
+  // Gives back the room the table grew into beyond its records, up to half
+  // of it, once all are read.
+  void FitToRecords() {
+    written_.shrink_to_fit();
+    own_paths_.shrink_to_fit();
+    name_of_record_.shrink_to_fit();
+  }
+
   bool Missing(std::size_t i) const { return i <= missing_.size() && missing_[i - 1]; }
   // The line that tells why missing record i is; empty for the usual one.
   std::string_view MissingLine(std::size_t i) const {
@@ -99,13 +129,19 @@ class TInfectionTable {
  private:
   std::string_view Keep(std::string text) { return kept_.emplace_back(std::move(text)); }
 
-  std::vector<std::string_view> paths_;
   std::vector<TPathForm> forms_;
   std::vector<TWritten> written_;
+  // Per record up to the last one given a path of its own; null where the
+  // path is the report's.
+  std::vector<std::string_view> own_paths_;
   // The texts of the table's own, not the report's; a deque, so they never
   // move.
   std::deque<std::string> kept_;
-  std::vector<std::string> names_;
+  // The distinct names, which never move, by their text, and per record its
+  // name's place among them.
+  std::deque<std::string> names_;
+  std::unordered_map<std::string_view, std::size_t> name_index_;
+  std::vector<std::size_t> name_of_record_;
   // Per record up to the last one added missing.
   std::vector<bool> missing_;
   std::vector<std::string> missing_lines_;

@@ -58,6 +58,7 @@ TReportRead ReadReport(const TReportFormat& format, const TReadInput& input,
   if (input.options.family_names && format.takes.family_names) {
     UseClamAVFamilyNames(table);
   }
+  table.FitToRecords();
   return read;
 }
 

@@ -41,7 +41,12 @@ void TReportLines::Assign(std::string text, TLineEnds line_ends) {
   if (const std::size_t end = text_.find(kEndOfText); end != std::string::npos) {
     text_.resize(end);
   }
+  // Counted first, so that the spans of millions of lines take their room
+  // once, not up to twice it as they grow.
+  std::size_t count = 0;
+  SplitLines(text_, line_ends, text_.size(), [&](std::size_t, std::size_t) { ++count; });
   spans_.clear();
+  spans_.reserve(count);
   SplitLines(text_, line_ends, text_.size(), [&](std::size_t offset, std::size_t length) {
     spans_.push_back({offset, length});
   });

@@ -199,5 +199,20 @@ TEST(MakeDirectoryNames, ReplacesWhatANameCannotHoldOrWouldLeadAway) {
   EXPECT_EQ(progress.calls.back(), "P " + std::to_string(std::size(cases)));
 }
 
+// Records of one name share it: each gets the directory name made of it,
+// the name as written stays the report's, and a record added afterwards has
+// its name as given.
+TEST(MakeDirectoryNames, MakesEveryRecordOfANameTheSameName) {
+  TInfectionTable table;
+  for (const char* name : {"W32/A", "B", "W32/A", "..", "B", "W32/A"}) table.Add("T:\\x", name);
+  TRecordingProgress progress;
+  MakeDirectoryNames(table, TScannerKind::skFProt, progress);
+  table.Add("T:\\y", "W32/A");
+  std::vector<std::string> names;
+  for (std::size_t i = 1; i <= table.Count(); ++i) names.push_back(table.Name(i));
+  EXPECT_EQ(names, (std::vector<std::string>{"W32-A", "B", "W32-A", "--", "B", "W32-A", "W32/A"}));
+  EXPECT_EQ(table.Written(3).name, "W32/A");
+}
+
 }  // namespace
 }  // namespace sortilex::testing

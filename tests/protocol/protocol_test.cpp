@@ -48,6 +48,25 @@ TEST_F(ProtocolTest, AppendKeepsOnlyThePartBeforeNul) {
   EXPECT_EQ(protocol_.Text(), "ab\r\n\r\n");
 }
 
+// Lines of every length come back as they went in: empty ones, many short
+// ones filling block after block, and ones longer than a block.
+TEST_F(ProtocolTest, LinesOfEveryLengthComeBackWhole) {
+  std::vector<std::string> lines = {"", std::string(70000, 'L'), "after the long one"};
+  for (int n = 0; n < 5000; ++n)
+    lines.push_back("line " + std::to_string(n) + std::string(n % 97, '.'));
+  lines.push_back(std::string(200000, 'x'));
+  lines.push_back("");
+  std::string text;
+  for (const std::string& line : lines) {
+    protocol_.Append(line);
+    text += line + "\r\n";
+  }
+  ASSERT_EQ(protocol_.Count(), lines.size());
+  EXPECT_EQ(protocol_.Lines(), lines);
+  EXPECT_EQ(protocol_.Line(1), lines[1]);
+  EXPECT_EQ(protocol_.Text(), text);
+}
+
 // Whatever the file held before, it holds the lines and nothing else.
 TEST_F(ProtocolTest, SaveWritesEveryLineWithCrLf) {
   struct TCase {
