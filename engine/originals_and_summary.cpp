@@ -21,6 +21,13 @@ void TSortingRun::RemoveOriginals() {
       SettleRecord(i, TOriginalFate::Kept);
       continue;
     }
+    // An archive stays as it is: what it holds is copied out, never moved.
+    if (const std::optional<TContainedSample>& contained = records_.Contained(i)) {
+      Append("File \"" + std::string(records_.Path(i)) + "\" was copied, not moved: archive \"" +
+             contained->container + "\" stays as it is.");
+      SettleRecord(i, TOriginalFate::Kept);
+      continue;
+    }
     // A renamed original is gone from its place, as a deleted one.
     if (!renamed_.empty() && renamed_[i - 1]) {
       SettleRecord(i, TOriginalFate::Deleted);
@@ -46,6 +53,7 @@ void TSortingRun::SettleRecord(std::size_t i, TOriginalFate original) {
   if (observer_ == nullptr) return;
   const TInfectionTable::TWritten& written = records_.Written(i);
   const bool has_directory = !records_.Name(i).empty() && !NamesNoDirectory(records_.Name(i));
+  const std::optional<TContainedSample>& contained = records_.Contained(i);
   observer_->RecordSettled({.line = written.line,
                             .report_file = written.file,
                             .source = written.path,
@@ -56,7 +64,9 @@ void TSortingRun::SettleRecord(std::size_t i, TOriginalFate original) {
                             .placement = result.placement,
                             .original = original,
                             .planned = writer_->Plans(),
-                            .sha256 = result.sha256});
+                            .sha256 = result.sha256,
+                            .archive = contained ? contained->container : "",
+                            .member = contained ? contained->name : ""});
 }
 
 void TSortingRun::SettleTheRest() {

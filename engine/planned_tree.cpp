@@ -66,6 +66,16 @@ TPlaceResult TPlannedTree::Rename(const TPlacing& placing, const TCopyControl& c
   return Copy(placing, control);
 }
 
+TReceivingFile TPlannedTree::CreateTemporary(const std::string& /*directory*/) {
+  return {"", {TFileHandle{}, result::kSuccess}};
+}
+
+bool TPlannedTree::NameTemporary(const std::string& /*temporary*/, const std::string& source,
+                                 const std::string& target) {
+  placed_[Key(target)] = source;
+  return true;
+}
+
 std::optional<std::string> TPlannedTree::FileAt(const std::string& target) {
   if (const auto found = placed_.find(Key(target)); found != placed_.end()) return found->second;
   if (file_system_.FileExists(target)) return target;

@@ -33,6 +33,9 @@ class TPlannedTree : public TTreeWriter {
   TPlaceResult Copy(const TPlacing& placing, const TCopyControl& control) override;
   // Renames nothing: plans a copy, whose original is deleted as any other.
   TPlaceResult Rename(const TPlacing& placing, const TCopyControl& control) override;
+  TReceivingFile CreateTemporary(const std::string& directory) override;
+  bool NameTemporary(const std::string& temporary, const std::string& source,
+                     const std::string& target) override;
   std::optional<std::string> FileAt(const std::string& target) override;
   bool Taken(const std::string& target) override;
   bool Flush(const std::string& dest) override;
