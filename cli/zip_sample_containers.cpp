@@ -61,11 +61,11 @@ std::optional<TContainerListing> TZipSampleContainers::List(const std::string& p
 std::string TZipSampleContainers::Read(const std::string& path,
                                        const TContainedSinkChooser& choose) {
   TMemberBridge bridge;
-  const TZipOutcome outcome = ExtractZipMembers(
-      file_system_, path, passwords_, [&](const TZipMember& member) -> TZipMemberSink* {
-        bridge.sink = choose(member.path);
-        return bridge.sink != nullptr ? &bridge : nullptr;
-      });
+  const TZipOutcome outcome = ExtractZipMembers(file_system_, path, passwords_,
+                                                [&](const TZipMember& member) -> TZipMemberSink* {
+                                                  bridge.sink = choose(member.path);
+                                                  return bridge.sink != nullptr ? &bridge : nullptr;
+                                                });
   return FailureText(outcome);
 }
 

@@ -32,8 +32,8 @@ void TSortingRun::StageContainedSamples() {
     if (StopSeen()) return;
     // One sink at a time: a container's files come one after the other.
     std::optional<TStagingSink> sink;
-    const std::string failure = options_.containers->Read(
-        wants.container, [&](const std::string& name) -> TContainedSink* {
+    const std::string failure =
+        options_.containers->Read(wants.container, [&](const std::string& name) -> TContainedSink* {
           const auto wanted = wants.records.find(name);
           if (wanted == wants.records.end() || StopSeen()) return nullptr;
           sink.emplace(platform_.file_system, [this] { return StopSeen(); });
