@@ -132,14 +132,14 @@ TEST_F(SortlxArchiveTest, AMemberWhoseContentsDoNotHaveItsHashIsNotPlaced) {
 
   EXPECT_EQ(run.exit_code, 1) << run.out;
   const std::string member = OnDriveZ("dl/batch.zip") + "\\VirusShare_" + kBeta.md5;
-  EXPECT_TRUE(Has(LinesFromAnalysis(run.out),
-                  "Contents of \"" + member + "\" have MD5 " +
-                      HexDigestOf(TDigestKind::Md5, impostor) + ", not " + kBeta.md5 +
-                      " as the report gives."))
+  EXPECT_TRUE(Has(LinesFromAnalysis(run.out), "Contents of \"" + member + "\" have MD5 " +
+                                                  HexDigestOf(TDigestKind::Md5, impostor) +
+                                                  ", not " + kBeta.md5 + " as the report gives."))
       << run.out;
   // Nothing of it stays behind, not even a temporary; the other arrives.
-  EXPECT_EQ(Files("out"), (std::map<std::string, std::string>{
-                              {"f/fam-g/VirusShare_" + kGamma.md5, kGamma.contents}}));
+  EXPECT_EQ(
+      Files("out"),
+      (std::map<std::string, std::string>{{"f/fam-g/VirusShare_" + kGamma.md5, kGamma.contents}}));
 }
 
 TEST_F(SortlxArchiveTest, DamagedArchivesFailTheirSamplesAndNothingElse) {
@@ -168,13 +168,13 @@ TEST_F(SortlxArchiveTest, DamagedArchivesFailTheirSamplesAndNothingElse) {
                      "\" can't be taken from its archive: its contents are not as long as its "
                      "entry says"))
       << run.out;
-  EXPECT_EQ(Files("out"), (std::map<std::string, std::string>{
-                              {"g/good/VirusShare_" + kGamma.md5, kGamma.contents}}));
+  EXPECT_EQ(
+      Files("out"),
+      (std::map<std::string, std::string>{{"g/good/VirusShare_" + kGamma.md5, kGamma.contents}}));
 }
 
 TEST_F(SortlxArchiveTest, MovingLeavesTheArchiveAndJsonNamesArchiveAndMember) {
-  Zip(kAlpha.sha256 + ".zip", {{"inner/" + kAlpha.sha256 + ".exe", kAlpha.contents}},
-      "infected");
+  Zip(kAlpha.sha256 + ".zip", {{"inner/" + kAlpha.sha256 + ".exe", kAlpha.contents}}, "infected");
   Report(kAlpha.sha256 + "\tfam-a\n");
 
   const TOutcome run = SortFamilies({"--move", "--json"});
@@ -183,10 +183,10 @@ TEST_F(SortlxArchiveTest, MovingLeavesTheArchiveAndJsonNamesArchiveAndMember) {
   EXPECT_TRUE(std::filesystem::exists(temp_ / "dl" / (kAlpha.sha256 + ".zip")));
   EXPECT_EQ(Sorted("f/fam-a/" + kAlpha.sha256 + ".exe"), kAlpha.contents);
   const std::string archive = OnDriveZ("dl/" + kAlpha.sha256 + ".zip");
-  EXPECT_NE(run.err.find("File \"" + archive + "\\inner\\" + kAlpha.sha256 +
-                         ".exe\" was copied, not moved: archive \"" + archive +
-                         "\" stays as it is.\n"),
-            std::string::npos)
+  EXPECT_NE(
+      run.err.find("File \"" + archive + "\\inner\\" + kAlpha.sha256 +
+                   ".exe\" was copied, not moved: archive \"" + archive + "\" stays as it is.\n"),
+      std::string::npos)
       << run.err;
   const auto records = JsonRecords(run.out);
   ASSERT_EQ(records.size(), 1u) << run.out;
