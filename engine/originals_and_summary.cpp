@@ -23,8 +23,11 @@ void TSortingRun::RemoveOriginals() {
     }
     // An archive stays as it is: what it holds is copied out, never moved.
     if (const std::optional<TContainedSample>& contained = records_.Contained(i)) {
-      Append("File \"" + std::string(records_.Path(i)) + "\" was copied, not moved: archive \"" +
-             contained->container + "\" stays as it is.");
+      const TPlacement placement = results_[i - 1].placement;
+      if (placement == TPlacement::Copied || placement == TPlacement::KeptDuplicate) {
+        Append("File \"" + std::string(records_.Path(i)) + "\" was copied, not moved: archive \"" +
+               contained->container + "\" stays as it is.");
+      }
       SettleRecord(i, TOriginalFate::Kept);
       continue;
     }

@@ -195,6 +195,14 @@ TEST_F(SortlxArchiveTest, MovingLeavesTheArchiveAndJsonNamesArchiveAndMember) {
   EXPECT_EQ(records[0]["archive"], archive);
   EXPECT_EQ(records[0]["archive_host"], Host("dl/" + kAlpha.sha256 + ".zip"));
   EXPECT_EQ(records[0]["member"], "inner/" + kAlpha.sha256 + ".exe");
+
+  // Dropped as identical the second time: nothing was copied, so nothing is
+  // said to be copied rather than moved.
+  const TOutcome again = SortFamilies({"--move", "--skip-identical"});
+  ASSERT_EQ(again.exit_code, 0) << again.out;
+  EXPECT_EQ(again.out.find("was copied, not moved"), std::string::npos) << again.out;
+  EXPECT_NE(again.out.find("already exist - deleting duplicate."), std::string::npos);
+  EXPECT_TRUE(std::filesystem::exists(temp_ / "dl" / (kAlpha.sha256 + ".zip")));
 }
 
 TEST_F(SortlxArchiveTest, HashedSamplesAreFoundInsideArchivesAndADryRunWritesNothing) {
