@@ -34,15 +34,33 @@ class TFakeContainers : public TSampleContainers {
     for (const TContainedFile& file : container.listing.files) {
       TContainedSink* sink = choose(file.name);
       if (sink == nullptr) continue;
+      // In two chunks, the first one byte long.
       const std::string& contents = container.contents[file.name];
-      sink->Take({contents.data(), contents.size()});
-      sink->Finish("");
+      bool taken = true;
+      for (std::size_t at = 0; taken && at < contents.size(); at = at == 0 ? 1 : contents.size()) {
+        ++chunks;
+        taken = sink->Take({contents.data() + at, at == 0 ? 1 : contents.size() - at});
+      }
+      sink->Finish(taken ? "" : "it was given up");
     }
     return "";
   }
 
   std::map<std::string, TContainer> containers;
   std::map<std::string, int> passes;
+  int chunks = 0;
+};
+
+class TStopAfterChunks : public TStopRequest {
+ public:
+  TStopAfterChunks(const TFakeContainers& containers, int chunks)
+      : containers_(containers), chunks_(chunks) {}
+  bool Requested() const override { return chunks_ > 0 && containers_.chunks >= chunks_; }
+  std::string Message() const override { return "Program interrupted by signal SIGTERM."; }
+
+ private:
+  const TFakeContainers& containers_;
+  int chunks_;
 };
 
 class SampleContainersTest : public RunFixture {
@@ -114,6 +132,46 @@ TEST_F(SampleContainersTest, ALooseFileAndAContainedOneOfTheSameContentsAreOneSa
   const TSampleLookup lookup = one.Find({.md5 = kMd5});
   EXPECT_EQ(lookup.file, "T:\\samples\\box.zip\\VirusShare_" + kMd5);
   EXPECT_TRUE(lookup.conflicting.empty());
+}
+
+TEST_F(SampleContainersTest, ARunStreamsEachContainerOnceAndAStopLeavesNoTemporary) {
+  const std::string beta_md5 = "987bcab01b929eb2c07877b224215c92";
+  MakeFile("families.txt", kMd5 + "\tfam\n" + beta_md5 + "\tfam\n");
+  struct TCase {
+    const char* what;
+    int stop_after_chunks;  // 0: never
+    std::vector<std::string> placed;
+  };
+  const TCase cases[] = {
+      {"a whole run", 0, {"VirusShare_" + kMd5, "VirusShare_" + beta_md5}},
+      {"stopped in the middle of the second file", 3, {}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    real_.ChangeDirectory("T:\\");
+    std::filesystem::remove_all(Host("d"));
+    containers_ = {};
+    Container("batch.zip", {{{{"VirusShare_" + kMd5, true}, {"VirusShare_" + beta_md5, true}}},
+                            {{"VirusShare_" + kMd5, "alpha"}, {"VirusShare_" + beta_md5, "beta"}}});
+    TSortingRun run(kProgramCaption, "T:\\families.txt", "T:\\d", {}, protocol_, progress_, host_,
+                    TRunPlatform{faulty_, clock_, TRegionalSettings{}, random_});
+    run.SetReportOptions(
+        {.format = TScannerKind::skFamily, .samples = "T:\\samples", .containers = &containers_});
+    const TStopAfterChunks stop(containers_, c.stop_after_chunks);
+    run.AllowStop(stop);
+    run.Execute();
+
+    EXPECT_EQ(run.Stopped(), c.stop_after_chunks > 0);
+    EXPECT_EQ(containers_.passes, (std::map<std::string, int>{{"T:\\samples\\batch.zip", 1}}));
+    // Every file below the tree, temporaries included.
+    std::vector<std::string> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(Host("d"))) {
+      if (entry.is_regular_file()) files.push_back(entry.path().filename().string());
+    }
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(files, c.placed);
+  }
+  EXPECT_EQ(ReadHostFile(Host("samples/batch.zip")), "the container's own bytes");
 }
 
 }  // namespace
