@@ -325,8 +325,6 @@ std::variant<TCommandLine, TUsageError> ParseCommandLine(const std::vector<std::
     }
     line.report_encoding = report_encoding;
   }
-  // The arguments were taken last first.
-  std::ranges::reverse(line.passwords);
   if (line.help || line.version) return line;
   if (line.switches.HashContents && !line.json) return TUsageError{"--hash needs --json"};
   // Identical contents are told by their hashes.
