@@ -93,6 +93,10 @@ std::string UsageText() {
          "  --hash-samples       with --samples: read every file below DIR once for its\n"
          "                       MD5, SHA-1 and SHA-256, so samples are found whatever\n"
          "                       their names\n"
+         "  --password WORD      with --samples: a password for the encrypted zips below\n"
+         "                       DIR (repeatable; default: infected). A zip whose files\n"
+         "                       are encrypted or named by hashes holds samples and is\n"
+         "                       never one itself; other zips (APK, JAR) are samples\n"
          "  --skip-singletons    family: leave samples of no family alone instead of\n"
          "                       sorting them into SINGLETON\n"
          "\n"
@@ -209,8 +213,8 @@ std::optional<TUsageError> MisplacedReportOption(const CLI::App& app,
 
 // The options that take a value: their next argument is that value, whatever
 // it looks like.
-const char* const kValueOptions[] = {"--log",     "--base",  "--format",         "--engine",
-                                     "--samples", "--drive", "--report-encoding"};
+const char* const kValueOptions[] = {"--log",     "--base",  "--format",          "--engine",
+                                     "--samples", "--drive", "--report-encoding", "--password"};
 
 bool TakesValue(std::string_view option) {
   return std::find(std::begin(kValueOptions), std::end(kValueOptions), option) !=
@@ -273,6 +277,9 @@ std::variant<TCommandLine, TUsageError> ParseCommandLine(const std::vector<std::
   app.add_option_function<std::string>(
          "--drive", [&](const std::string& value) { line.drives.push_back(value); })
       ->trigger_on_parse();
+  app.add_option_function<std::string>(
+         "--password", [&](const std::string& value) { line.passwords.push_back(value); })
+      ->trigger_on_parse();
   app.add_option("--log", log_file)->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
   app.add_option("--base", base)->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
   std::string format;
@@ -305,7 +312,7 @@ std::variant<TCommandLine, TUsageError> ParseCommandLine(const std::vector<std::
     if (last == "--base") return TUsageError{"--base needs a folder"};
     if (last == "--report-encoding") return TUsageError{"--report-encoding needs a code page"};
     if (last == "--drive") return TUsageError{"--drive needs a value: --drive X:=HOSTDIR"};
-    for (const char* option : {"--format", "--engine", "--samples"}) {
+    for (const char* option : {"--format", "--engine", "--samples", "--password"}) {
       if (last == option) return TUsageError{std::string(option) + " needs a value"};
     }
     return TUsageError{error.what()};
@@ -343,6 +350,17 @@ std::variant<TCommandLine, TUsageError> ParseCommandLine(const std::vector<std::
     line.report_options.format = typed->kind;
   }
   if (auto error = MisplacedReportOption(app, line.report_options)) return *error;
+#ifndef SORTILEX_WITH_ARCHIVES
+  if (!line.passwords.empty()) {
+    return TUsageError{"--password: this build of sortlx reads no zip archives"};
+  }
+#endif
+  if (!line.passwords.empty()) {
+    if (line.report_options.samples.empty()) return TUsageError{"--password is for --samples"};
+    if (std::ranges::find(line.passwords, "") != line.passwords.end()) {
+      return TUsageError{"--password needs a value"};
+    }
+  }
   if (operands.size() < 2) return TUsageError{"REPORT and DEST are both needed"};
   if (operands.size() > 2) return TUsageError{"unexpected argument " + operands[2]};
   line.report = operands[0];

@@ -27,6 +27,8 @@ struct TCommandLine {
   // How to read the report; `samples` as given.
   TReportOptions report_options = {};
   std::optional<std::string> report_encoding = std::nullopt;  // a known code page's name
+  // The passwords of the encrypted zips below --samples, in the order given.
+  std::vector<std::string> passwords = {};
   bool quiet = false;
   // A line per placed file on standard error.
   bool verbose = false;

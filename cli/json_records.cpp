@@ -58,6 +58,11 @@ std::string RecordJsonLine(const TRecordOutcome& outcome, const TRecordHostPaths
       {"original", OriginalText(outcome.original, outcome.planned)},
   };
   if (!outcome.stored_name.empty()) record["stored_name"] = outcome.stored_name;
+  if (!outcome.archive.empty()) {
+    record["archive"] = outcome.archive;
+    record["archive_host"] = host.archive;
+    record["member"] = outcome.member;
+  }
   if (!outcome.sha256.empty()) record["sha256"] = outcome.sha256;
   if (!error.empty()) record["error"] = error;
   if (!IsUtf8(outcome.source)) record["source_hex"] = LowerHex(outcome.source);

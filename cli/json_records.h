@@ -11,6 +11,7 @@ struct TRecordHostPaths {
   std::string source;
   std::string directory;
   std::string target;
+  std::string archive = "";  // for a sample held in an archive
 };
 
 // A record's outcome as one line of JSON (without its line end): the report's

@@ -24,6 +24,10 @@
 #include "filesys/in_out_error.h"
 #include "filesys/system_file_system.h"
 #include "program_version.h"
+#ifdef SORTILEX_WITH_ARCHIVES
+#include "archive/zip_password.h"
+#include "cli/zip_sample_containers.h"
+#endif
 
 namespace sortilex {
 namespace {
@@ -91,7 +95,8 @@ class TConsoleObserver : public TRunObserver {
     if (bar_ && StandardOutputIsTerminal()) bar_->Clear();
     const TRecordHostPaths host{.source = SourceHost(outcome),
                                 .directory = Host(outcome.directory),
-                                .target = Host(outcome.target)};
+                                .target = Host(outcome.target),
+                                .archive = Host(outcome.archive)};
     std::cout << RecordJsonLine(outcome, host, Failed(outcome) ? Reason(outcome) : "") << '\n'
               << std::flush;
   }
@@ -220,6 +225,14 @@ int Sortlx(const std::vector<std::string>& args) {
     report_options.engine = *choice.engine;
   }
 
+#ifdef SORTILEX_WITH_ARCHIVES
+  // Samples below --samples may lie in zips, sealed with the passwords given
+  // or the customary one.
+  std::vector<std::string> passwords = line.passwords;
+  if (passwords.empty()) passwords.emplace_back(kCustomaryZipPassword);
+  TZipSampleContainers zip_containers(file_system, std::move(passwords));
+  report_options.containers = &zip_containers;
+#endif
   if (request.log_file) {
     if (const auto message = LogCannotBeWritten(file_system, *request.log_file)) {
       std::cerr << *message << "\n";

@@ -57,15 +57,21 @@ void TSortingRun::PlaceFiles() {
   spared_.assign(records_.Count(), false);
   results_.Reset(records_.Count());
   if (switches_.MoveFiles && switches_.IoProfile == TIoProfile::Fast) FindRenamableOriginals();
+  StageContainedSamples();
   for (std::size_t i = 1; i <= records_.Count() && !StopSeen(); ++i) {
     PlaceFile(i);
     // Without a move, the original stays whatever became of its copy.
     if (results_.Known(i) && !switches_.MoveFiles) SettleRecord(i, TOriginalFate::Kept);
   }
+  DropStagedSamples();
 }
 
 void TSortingRun::PlaceFile(std::size_t i) {
   TFileSystem& fs = platform_.file_system;
+  if (records_.Contained(i)) {
+    PlaceContained(i);
+    return;
+  }
   if (NamesNoFile(records_.Path(i)) || records_.Missing(i)) {
     // Missing, and never scanned further.
     const std::string_view why = records_.MissingLine(i);
@@ -101,12 +107,6 @@ void TSortingRun::PlaceFile(std::size_t i) {
     return;
   }
 
-  const auto dropped = [&](const std::string& standing, bool itself) {
-    ++counters_.Duplicates;
-    Append("File \"" + standing + "\" already exist - deleting duplicate.");
-    spared_[i - 1] = itself;
-    NoteOutcome(i, TPlacement::DroppedDuplicate, standing);
-  };
   // An identical copy stays, unless the file in the tree is the original.
   const auto is_original = [&](const std::string& standing) {
     const auto identity = Identity(fs, original);
@@ -114,7 +114,7 @@ void TSortingRun::PlaceFile(std::size_t i) {
   };
   if (switches_.SkipIdentical) {
     if (const std::optional<std::string> identical = IdenticalInTree(i, directory)) {
-      dropped(*identical, is_original(*identical));
+      DropDuplicate(i, *identical, is_original(*identical));
       return;
     }
   }
@@ -129,7 +129,7 @@ void TSortingRun::PlaceFile(std::size_t i) {
   // Only the same contents make a duplicate that can go; another sample that
   // merely has the same name is kept under a drawn name.
   if (!switches_.KeepDuplicates && (itself || SameAsOriginal(i, *standing))) {
-    dropped(target, itself);
+    DropDuplicate(i, target, itself);
     return;
   }
   ++counters_.Duplicates;
@@ -167,12 +167,8 @@ void TSortingRun::StoreFile(std::size_t i, const TFilePath& original, const std:
   }
   if (placed.outcome == TPlaceOutcome::Failed) {
     CopyFailed(i, original.text, target);
-    if (!placed.mismatched_digest.empty()) {
-      const std::string_view expected = records_.ExpectedDigest(i);
-      AppendFailure("Contents of \"" + original.text + "\" have " +
-                    std::string(DigestName(expected)) + " " + placed.mismatched_digest + ", not " +
-                    std::string(expected) + " as the report gives.");
-    }
+    if (!placed.mismatched_digest.empty())
+      AppendMismatch(i, original.text, placed.mismatched_digest);
     return;
   }
   ++counters_.NewFiles;
@@ -190,6 +186,94 @@ void TSortingRun::StoreFile(std::size_t i, const TFilePath& original, const std:
   } else {
     ++copies_placed_;
   }
+}
+
+void TSortingRun::PlaceContained(std::size_t i) {
+  const std::string path(records_.Path(i));
+  const std::string base = BaseName(TFilePath{path});
+  const std::string directory = TargetDirectory(i);
+  const std::string target = directory + "\\" + base;
+  if (!UsableBaseName(base)) {
+    AppendFailure("File \"" + path + "\" doesn`t exists on disk.");
+    NoteOutcome(i, TPlacement::Missing, "");
+    return;
+  }
+  SetProgress(i);
+  const auto staged = staged_.find(i);
+  if (staged == staged_.end()) {
+    // No virus directory of its own: the file is not stored at all.
+    CopyFailed(i, path, target);
+    return;
+  }
+  TStagedSample& sample = staged->second;
+  if (!sample.arrived) {
+    CopyFailed(i, path, target);
+    if (!sample.mismatched_digest.empty()) {
+      AppendMismatch(i, path, sample.mismatched_digest);
+    } else {
+      AppendFailure("Sample \"" + path + "\" can't be taken from its archive: " + sample.failure +
+                    ".");
+    }
+    return;
+  }
+  if (switches_.SkipIdentical) {
+    const std::optional<std::string> identical =
+        identical_.Find(directory, sample.size, [&] { return sample.sha256; });
+    if (identical) {
+      DropDuplicate(i, *identical, false);
+      return;
+    }
+  }
+  std::string placed_at = target;
+  TPlacement placement = TPlacement::Copied;
+  if (const std::optional<TFilePath> standing = writer_->FileAt(target)) {
+    if (!switches_.KeepDuplicates && HoldsContents(*standing, sample.size, sample.sha256)) {
+      DropDuplicate(i, target, false);
+      return;
+    }
+    ++counters_.Duplicates;
+    placed_at = DuplicateTarget(directory, base);
+    placement = TPlacement::KeptDuplicate;
+  }
+  if (!writer_->NameTemporary(sample.temporary, path, placed_at)) {
+    CopyFailed(i, path, placed_at);
+    return;
+  }
+  sample.temporary.clear();
+  ++counters_.NewFiles;
+  ++copies_placed_;
+  counters_.BytesCopied += static_cast<std::int64_t>(sample.size);
+  if (switches_.SkipIdentical) {
+    identical_.Add(directory, placed_at, TFilePath{placed_at}, sample.size, sample.sha256);
+  }
+  if (switches_.HashContents) results_.SetSha256(i, sample.sha256);
+  NoteOutcome(i, placement, placed_at);
+}
+
+bool TSortingRun::HoldsContents(const TFilePath& path, std::uint64_t size,
+                                const std::string& sha256) {
+  TFileSystem& fs = platform_.file_system;
+  const TOpenResult opened = Open(fs, path, kReadExisting);
+  if (opened.code != result::kSuccess) return false;
+  std::uint64_t its_size = 0;
+  const bool same = fs.Size(opened.handle, its_size) == result::kSuccess && its_size == size &&
+                    Sha256OfOpenFile(fs, opened.handle) == sha256;
+  fs.Close(opened.handle);
+  return same;
+}
+
+void TSortingRun::DropDuplicate(std::size_t i, const std::string& standing, bool itself) {
+  ++counters_.Duplicates;
+  Append("File \"" + standing + "\" already exist - deleting duplicate.");
+  spared_[i - 1] = itself;
+  NoteOutcome(i, TPlacement::DroppedDuplicate, standing);
+}
+
+void TSortingRun::AppendMismatch(std::size_t i, const std::string& path,
+                                 const std::string& digest) {
+  const std::string_view expected = records_.ExpectedDigest(i);
+  AppendFailure("Contents of \"" + path + "\" have " + std::string(DigestName(expected)) + " " +
+                digest + ", not " + std::string(expected) + " as the report gives.");
 }
 
 void TSortingRun::NoteOutcome(std::size_t i, TPlacement placement, std::string target) {

@@ -66,10 +66,20 @@ TOpenResult TFileSystemWriter::OpenOriginal(const TFilePath& original) {
   return Open(file_system_, original, kOriginalMode);
 }
 
+TReceivingFile TFileSystemWriter::CreateTemporary(const std::string& directory) {
+  TTemporaryFile made = CreateTemporaryFile(file_system_, directory, [this] {
+    return TemporaryName(CurrentProcessId(), ++temporaries_);
+  });
+  return {std::move(made.path), made.opened};
+}
+
+bool TFileSystemWriter::NameTemporary(const std::string& temporary, const std::string& /*source*/,
+                                      const std::string& target) {
+  return file_system_.RenameNoReplace(temporary, target) == result::kSuccess;
+}
+
 TPlaceResult TFileSystemWriter::Copy(const TPlacing& placing, const TCopyControl& control) {
-  const TTemporaryFile temporary_file =
-      CreateTemporaryFile(file_system_, placing.directory,
-                          [this] { return TemporaryName(CurrentProcessId(), ++temporaries_); });
+  const TReceivingFile temporary_file = CreateTemporary(placing.directory);
   const std::string& temporary = temporary_file.path;
   const TOpenResult& created = temporary_file.opened;
   if (created.code != result::kSuccess) {

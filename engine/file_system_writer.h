@@ -25,6 +25,9 @@ class TFileSystemWriter : public TTreeWriter {
   // A rename where a move by copy-then-delete would end alike; the digest, when
   // asked for, taken from the bytes read once, as a copy's would be.
   TPlaceResult Rename(const TPlacing& placing, const TCopyControl& control) override;
+  TReceivingFile CreateTemporary(const std::string& directory) override;
+  bool NameTemporary(const std::string& temporary, const std::string& source,
+                     const std::string& target) override;
   std::optional<TFilePath> FileAt(const std::string& target) override;
   bool Taken(const std::string& target) override;
   bool Flush(const std::string& dest) override;

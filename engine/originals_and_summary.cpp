@@ -28,6 +28,16 @@ void TSortingRun::RemoveOriginals() {
       SettleRecord(i, TOriginalFate::Kept);
       continue;
     }
+    // An archive stays as it is: what it holds is copied out, never moved.
+    if (const std::optional<TContainedSample>& contained = records_.Contained(i)) {
+      const TPlacement placement = results_.Placement(i);
+      if (placement == TPlacement::Copied || placement == TPlacement::KeptDuplicate) {
+        Append("File \"" + std::string(records_.Path(i)) + "\" was copied, not moved: archive \"" +
+               contained->container + "\" stays as it is.");
+      }
+      SettleRecord(i, TOriginalFate::Kept);
+      continue;
+    }
     // A renamed original is gone from its place, as a deleted one.
     if (!renamed_.empty() && renamed_[i - 1]) {
       SettleRecord(i, TOriginalFate::Deleted);
@@ -59,6 +69,7 @@ void TSortingRun::SettleRecord(std::size_t i, TOriginalFate original) {
   if (!results_.Settle(i) || observer_ == nullptr) return;
   const TInfectionTable::TWritten& written = records_.Written(i);
   const bool has_directory = !records_.Name(i).empty() && !NamesNoDirectory(records_.Name(i));
+  const std::optional<TContainedSample>& contained = records_.Contained(i);
   observer_->RecordSettled({.line = written.line,
                             .report_file = written.file,
                             .source = written.path,
@@ -71,7 +82,9 @@ void TSortingRun::SettleRecord(std::size_t i, TOriginalFate original) {
                             .placement = results_.Placement(i),
                             .original = original,
                             .planned = writer_->Plans(),
-                            .sha256 = results_.Sha256(i)});
+                            .sha256 = results_.Sha256(i),
+                            .archive = contained ? contained->container : "",
+                            .member = contained ? contained->name : ""});
 }
 
 void TSortingRun::SettleTheRest() {

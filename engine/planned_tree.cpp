@@ -85,15 +85,29 @@ TPlaceResult TPlannedTree::Copy(const TPlacing& placing, const TCopyControl& /*c
   }
   if (file_system_.Close(placing.source) != result::kSuccess) readable = false;
   if (!readable) return {};
-  if (placed_.insert_or_assign(Key(placing.target), placing.original).second) {
-    const auto folder = planned_directories_.find(FolderKey(placing.target));
+  PlanFile(placing.target, placing.original);
+  return planned;
+}
+
+void TPlannedTree::PlanFile(const std::string& target, const TFilePath& contents) {
+  if (placed_.insert_or_assign(Key(target), contents).second) {
+    const auto folder = planned_directories_.find(FolderKey(target));
     if (folder != planned_directories_.end()) ++folder->second;
   }
-  return planned;
 }
 
 TPlaceResult TPlannedTree::Rename(const TPlacing& placing, const TCopyControl& control) {
   return Copy(placing, control);
+}
+
+TReceivingFile TPlannedTree::CreateTemporary(const std::string& /*directory*/) {
+  return {"", {TFileHandle{}, result::kSuccess}};
+}
+
+bool TPlannedTree::NameTemporary(const std::string& /*temporary*/, const std::string& source,
+                                 const std::string& target) {
+  PlanFile(target, TFilePath{source});
+  return true;
 }
 
 std::optional<TFilePath> TPlannedTree::FileAt(const std::string& target) {

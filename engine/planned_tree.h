@@ -37,6 +37,9 @@ class TPlannedTree : public TTreeWriter {
   TPlaceResult Copy(const TPlacing& placing, const TCopyControl& control) override;
   // Renames nothing: plans a copy, whose original is deleted as any other.
   TPlaceResult Rename(const TPlacing& placing, const TCopyControl& control) override;
+  TReceivingFile CreateTemporary(const std::string& directory) override;
+  bool NameTemporary(const std::string& temporary, const std::string& source,
+                     const std::string& target) override;
   std::optional<TFilePath> FileAt(const std::string& target) override;
   bool Taken(const std::string& target) override;
   bool Flush(const std::string& dest) override;
@@ -48,6 +51,8 @@ class TPlannedTree : public TTreeWriter {
   // Whether the folder that holds `path` (which ends in "\\") is a directory
   // that can be entered; the current directory stays as it was.
   bool FolderCanBeEntered(const std::string& path);
+  // Plans `target` to hold the contents now at `contents`.
+  void PlanFile(const std::string& target, const TFilePath& contents);
   // Plans the directory `path` when it does not exist; true when it did not.
   bool PlanDirectory(const std::string& path);
   // The key of the folder that holds `path`.

@@ -118,6 +118,10 @@ struct TRecordOutcome {
   TOriginalFate original = TOriginalFate::Kept;
   bool planned = false;  // a dry run's plan
   std::string sha256;    // when hashed
+  // For a sample held in an archive: the archive (Windows path) and the
+  // sample's name inside it.
+  std::string archive;
+  std::string member;
 };
 
 // What a front end learns of a run besides its protocol and progress.

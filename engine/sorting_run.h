@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -17,6 +18,7 @@
 #include "engine/reports/report_options.h"
 #include "engine/reports/report_recognition.h"
 #include "engine/run_interface.h"
+#include "engine/staged_samples.h"
 #include "engine/tree_writer.h"
 #include "filesys/file_system.h"
 #include "platform/date_time_text.h"
@@ -92,6 +94,19 @@ class TSortingRun {
   std::vector<std::string> MakeVirusDirectory(std::size_t record);
   void PlaceFiles();
   void PlaceFile(std::size_t record);
+  // Streams the samples that lie in containers into temporaries in their
+  // virus directories, one pass per container, before any record is placed.
+  void StageContainedSamples();
+  // Places record i's sample staged from a container.
+  void PlaceContained(std::size_t record);
+  // Removes the staged temporaries no record took.
+  void DropStagedSamples();
+  // True when the file at `path` holds contents of this size and SHA-256.
+  bool HoldsContents(const TFilePath& path, std::uint64_t size, const std::string& sha256);
+  // The record's file goes: an identical one stands at `standing`.
+  void DropDuplicate(std::size_t record, const std::string& standing, bool itself);
+  // The line that the record's contents have `digest`, not the expected one.
+  void AppendMismatch(std::size_t record, const std::string& path, const std::string& digest);
   // Places the record's original at `target` in its virus directory
   // `directory`, as a copy or as a kept duplicate.
   void StoreFile(std::size_t record, const TFilePath& original, const std::string& directory,
@@ -192,6 +207,8 @@ class TSortingRun {
   // renamed into the tree, and whether it was, so that it is not deleted.
   std::vector<bool> renamable_;
   std::vector<bool> renamed_;
+  // Per record held in a container, its sample as it arrived.
+  std::map<std::size_t, TStagedSample> staged_;
   // How many records were placed by a copy.
   std::size_t copies_placed_ = 0;
   bool aborted_ = false;

@@ -21,6 +21,12 @@ struct TDirectoryFailures {
   bool name_created = false;
 };
 
+// A file the run made under a temporary name to receive contents.
+struct TReceivingFile {
+  std::string path;  // empty when only planned
+  TOpenResult opened;
+};
+
 // A record's file on its way into the tree.
 struct TPlacing {
   TFileHandle source;     // the open original, closed by the writer
@@ -81,6 +87,15 @@ class TTreeWriter {
   // Gives the original itself the name in the tree where it can, and copies
   // it where that fails.
   virtual TPlaceResult Rename(const TPlacing& placing, const TCopyControl& control) = 0;
+
+  // A new file of the run's in `directory`, under a temporary name, to
+  // receive a sample's contents from elsewhere (a container); a plan makes
+  // none and gives an empty path and no handle.
+  virtual TReceivingFile CreateTemporary(const std::string& directory) = 0;
+  // Gives a temporary of CreateTemporary, closed and whole, its name in the
+  // tree, never replacing a file; in a plan, `source` then stands there.
+  virtual bool NameTemporary(const std::string& temporary, const std::string& source,
+                             const std::string& target) = 0;
 
   // The file whose contents stand at `target`, placed or planned; empty when
   // none.

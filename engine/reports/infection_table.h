@@ -2,12 +2,14 @@
 
 #include <cstddef>
 #include <deque>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
 #include "engine/reports/name_limits.h"
+#include "engine/reports/sample_containers.h"
 #include "filesys/file_system.h"
 
 namespace sortilex {
@@ -125,6 +127,15 @@ class TInfectionTable {
   std::string_view ExpectedDigest(std::size_t i) const {
     return i <= expected_digests_.size() ? std::string_view(expected_digests_[i - 1]) : "";
   }
+  // Record i's sample lies in a container, not in a file of its own.
+  void SetContained(std::size_t i, TContainedSample sample) {
+    contained_.resize(Count());
+    contained_[i - 1] = std::move(sample);
+  }
+  const std::optional<TContainedSample>& Contained(std::size_t i) const {
+    static const std::optional<TContainedSample> kNone;
+    return i <= contained_.size() ? contained_[i - 1] : kNone;
+  }
 
  private:
   std::string_view Keep(std::string text) { return kept_.emplace_back(std::move(text)); }
@@ -147,6 +158,8 @@ class TInfectionTable {
   std::vector<std::string> missing_lines_;
   // Per record up to the last one given an expected digest.
   std::vector<std::string> expected_digests_;
+  // Per record up to the last one held in a container.
+  std::vector<std::optional<TContainedSample>> contained_;
 };
 
 }  // namespace sortilex

@@ -51,13 +51,22 @@ void TLineRecords::Refuse(std::string_view why) {
 
 void TLineRecords::AddHashedSamples(TFileSystem& file_system, const THashingProgress& hashing) {
   if (hashed_.empty()) return;
-  const TSampleIndex index(file_system, options_.samples, options_.hash_samples, hashing);
+  const TSampleIndex index(file_system, options_.samples, options_.hash_samples, hashing,
+                           options_.containers);
+  for (const TUnreadableContainer& container : index.Unreadable()) {
+    Note(TReportNote::TKind::Unreadable,
+         "Archive \"" + container.path + "\" can't be read: " + container.failure + ".");
+  }
   for (THashedSample& sample : hashed_) {
     std::string written = sample.hashes.Shown();
     TSampleLookup found = index.Find(sample.hashes);
     if (found.file) {
       table_.AddFound(std::move(*found.file), std::move(written), std::move(sample.name));
-      if (file_system.HasHostPaths()) table_.MarkHostPath(table_.Count());
+      if (found.contained) {
+        table_.SetContained(table_.Count(), std::move(*found.contained));
+      } else if (file_system.HasHostPaths()) {
+        table_.MarkHostPath(table_.Count());
+      }
       if (options_.verify_hashes) table_.ExpectDigest(table_.Count(), sample.hashes.Shown());
     } else if (!found.conflicting.empty()) {
       std::string why = "Sample " + written + " answers to files of different contents:";

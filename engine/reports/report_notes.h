@@ -15,6 +15,7 @@ struct TReportNote {
     NotKnown,     // the report answers that it has no sample of the hash
     NoFamily,     // a singleton left alone
     Malformed,    // a line (or a file of a report folder) of no known form
+    Unreadable,   // a container of samples that could not be read through
   };
   TKind kind;
   // The protocol line.

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/reports/report_formats.h"
+#include "engine/reports/sample_containers.h"
 
 namespace sortilex {
 
@@ -24,6 +25,9 @@ struct TReportOptions {
   // Every file below `samples` is found by the hashes of its contents too,
   // whatever its name.
   bool hash_samples = false;
+  // What below `samples` is a container of samples (an archive) and what it
+  // holds; without it every file is a sample itself. Not owned.
+  TSampleContainers* containers = nullptr;
   // The samples found by their hashes are placed only when their contents
   // have the strongest hash the report gives; a mismatch is a copy error.
   bool verify_hashes = false;

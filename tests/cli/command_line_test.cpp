@@ -187,5 +187,28 @@ TEST(UsageText, ListsEveryOption) {
   }
 }
 
+TEST(ParseCommandLine, PasswordsAreForTheSamplesAndKeepTheirOrder) {
+  const auto parsed = ParseCommandLine(
+      {"--format", "family", "--samples", "s", "--password", "one", "--password=two", "r", "d"});
+  const auto empty =
+      ParseCommandLine({"--samples", "s", "--format", "family", "--password", "", "r", "d"});
+  const auto alone = ParseCommandLine({"--password", "one", "r", "d"});
+#ifdef SORTILEX_WITH_ARCHIVES
+  ASSERT_TRUE(std::holds_alternative<TCommandLine>(parsed));
+  EXPECT_EQ(std::get<TCommandLine>(parsed).passwords, (std::vector<std::string>{"one", "two"}));
+  ASSERT_TRUE(std::holds_alternative<TUsageError>(empty));
+  EXPECT_EQ(std::get<TUsageError>(empty).message, "--password needs a value");
+  ASSERT_TRUE(std::holds_alternative<TUsageError>(alone));
+  EXPECT_EQ(std::get<TUsageError>(alone).message, "--password is for --samples");
+#else
+  // A build without the archive layer says so, whatever else is given.
+  for (const auto& refused : {parsed, empty, alone}) {
+    ASSERT_TRUE(std::holds_alternative<TUsageError>(refused));
+    EXPECT_EQ(std::get<TUsageError>(refused).message,
+              "--password: this build of sortlx reads no zip archives");
+  }
+#endif
+}
+
 }  // namespace
 }  // namespace sortilex

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/reports/sample_containers.h"
+#include "filesys/file_system.h"
+
+namespace sortilex {
+
+// The containers of samples are zip archives, read through the archive
+// layer, their sealed members opened with the first of `passwords` that fits.
+class TZipSampleContainers : public TSampleContainers {
+ public:
+  TZipSampleContainers(TFileSystem& file_system, std::vector<std::string> passwords)
+      : file_system_(file_system), passwords_(std::move(passwords)) {}
+
+  // Only the archive's directory is read; nothing is decrypted.
+  std::optional<TContainerListing> List(const std::string& path) override;
+  std::string Read(const std::string& path, const TContainedSinkChooser& choose) override;
+
+ private:
+  TFileSystem& file_system_;
+  const std::vector<std::string> passwords_;
+};
+
+}  // namespace sortilex

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace sortilex {
+
+// Files that hold samples inside them (archives), read through a layer of
+// their own: the run knows them only by what this interface tells.
+
+// A sample held in a container.
+struct TContainedSample {
+  std::string container;  // a Windows path
+  std::string name;       // inside it, "/" between folders
+};
+
+// A file inside a container.
+struct TContainedFile {
+  std::string name;     // as the container stores it, "/" between folders
+  bool sealed = false;  // its contents are locked (encrypted)
+};
+
+struct TContainerListing {
+  std::vector<TContainedFile> files;
+  // Why the container could not be read to its end; empty when it was.
+  std::string failure;
+};
+
+// Receives the contents of one contained file.
+class TContainedSink {
+ public:
+  virtual ~TContainedSink() = default;
+  // The next chunk, in order; false gives up the file.
+  virtual bool Take(std::span<const char> chunk) = 0;
+  // Called once, after the last chunk: `failure` is empty when the contents
+  // arrived whole, else it says why not; then the chunks taken mean nothing.
+  virtual void Finish(const std::string& failure) = 0;
+};
+
+// Asked once for every contained file, in the order they lie: the sink for
+// one wanted, nullptr for one to pass over.
+using TContainedSinkChooser = std::function<TContainedSink*(const std::string& name)>;
+
+class TSampleContainers {
+ public:
+  virtual ~TSampleContainers() = default;
+  // What the file `path` (a Windows path) holds when it is a container;
+  // nothing when it is a file of another kind.
+  virtual std::optional<TContainerListing> List(const std::string& path) = 0;
+  // Streams the files the chooser wants into their sinks in one pass over the
+  // container; why the container itself failed, or empty.
+  virtual std::string Read(const std::string& path, const TContainedSinkChooser& choose) = 0;
+};
+
+}  // namespace sortilex
