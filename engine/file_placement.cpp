@@ -52,7 +52,12 @@ void TSortingRun::PlaceFiles() {
   platform_.random.SeedFromTimeOfDay();
   spared_.assign(records_.Count(), false);
   results_.assign(records_.Count(), {});
-  if (switches_.MoveFiles && switches_.IoProfile == TIoProfile::Fast) FindRenamableOriginals();
+  // A store that seals its samples writes each anew: no original can simply
+  // take its name in the tree.
+  if (switches_.MoveFiles && switches_.IoProfile == TIoProfile::Fast &&
+      store_->KeepsFilesAsTheyAre()) {
+    FindRenamableOriginals();
+  }
   StageContainedSamples();
   for (std::size_t i = 1; i <= records_.Count() && !StopSeen(); ++i) {
     PlaceFile(i);
@@ -79,8 +84,9 @@ void TSortingRun::PlaceFile(std::size_t i) {
   }
   const std::string path(records_.Path(i));
   const std::string base = BaseName(path);
+  const std::string stored_name = store_->StoredName(base);
   const std::string directory = TargetDirectory(i);
-  const std::string target = directory + "\\" + base;
+  const std::string target = directory + "\\" + stored_name;
 
   const bool exists = fs.FileExists(path);
   if (!exists || !UsableBaseName(base)) {
@@ -118,12 +124,14 @@ void TSortingRun::PlaceFile(std::size_t i) {
   const bool itself = *standing == target && is_original(target);
   // Only the same contents make a duplicate that can go; another sample that
   // merely has the same name is kept under a drawn name.
-  if (!switches_.KeepDuplicates && (itself || SameContents(fs, path, *standing))) {
+  // A planned file stands for its source, which holds the contents as they are.
+  if (!switches_.KeepDuplicates &&
+      (itself || HoldsSameContents(path, *standing, *standing == target))) {
     DropDuplicate(i, target, itself);
     return;
   }
   ++counters_.Duplicates;
-  StoreFile(i, path, directory, DuplicateTarget(directory, base), TPlacement::KeptDuplicate);
+  StoreFile(i, path, directory, DuplicateTarget(directory, stored_name), TPlacement::KeptDuplicate);
 }
 
 void TSortingRun::StoreFile(std::size_t i, const std::string& path, const std::string& directory,
@@ -174,8 +182,9 @@ void TSortingRun::StoreFile(std::size_t i, const std::string& path, const std::s
 void TSortingRun::PlaceContained(std::size_t i) {
   const std::string path(records_.Path(i));
   const std::string base = BaseName(path);
+  const std::string stored_name = store_->StoredName(base);
   const std::string directory = TargetDirectory(i);
-  const std::string target = directory + "\\" + base;
+  const std::string target = directory + "\\" + stored_name;
   if (!UsableBaseName(base)) {
     AppendFailure("File \"" + path + "\" doesn`t exists on disk.");
     NoteOutcome(i, TPlacement::Missing, "");
@@ -210,12 +219,13 @@ void TSortingRun::PlaceContained(std::size_t i) {
   std::string placed_at = target;
   TPlacement placement = TPlacement::Copied;
   if (const std::optional<std::string> standing = writer_->FileAt(target)) {
-    if (!switches_.KeepDuplicates && HoldsContents(*standing, sample.size, sample.sha256)) {
+    if (!switches_.KeepDuplicates &&
+        HoldsContents(*standing, *standing == target, sample.size, sample.sha256)) {
       DropDuplicate(i, target, false);
       return;
     }
     ++counters_.Duplicates;
-    placed_at = DuplicateTarget(directory, base);
+    placed_at = DuplicateTarget(directory, stored_name);
     placement = TPlacement::KeptDuplicate;
   }
   if (!writer_->NameTemporary(sample.temporary, path, placed_at)) {
@@ -231,16 +241,22 @@ void TSortingRun::PlaceContained(std::size_t i) {
   NoteOutcome(i, placement, placed_at);
 }
 
-bool TSortingRun::HoldsContents(const std::string& path, std::uint64_t size,
+bool TSortingRun::HoldsContents(const std::string& path, bool stored, std::uint64_t size,
                                 const std::string& sha256) {
-  TFileSystem& fs = platform_.file_system;
-  const TOpenResult opened = fs.Open(path, kReadExisting);
-  if (opened.code != result::kSuccess) return false;
-  std::uint64_t its_size = 0;
-  const bool same = fs.Size(opened.handle, its_size) == result::kSuccess && its_size == size &&
-                    Sha256OfOpenFile(fs, opened.handle) == sha256;
-  fs.Close(opened.handle);
-  return same;
+  TSampleStore& reader = stored ? *store_ : plain_store_;
+  return reader.SizeOf(path) == size && reader.Sha256Of(path) == sha256;
+}
+
+bool TSortingRun::HoldsSameContents(const std::string& path, const std::string& standing,
+                                    bool stored) {
+  // Two files of their own bytes are compared byte for byte.
+  if (!stored || store_->KeepsFilesAsTheyAre()) {
+    return SameContents(platform_.file_system, path, standing);
+  }
+  const std::optional<std::uint64_t> size = plain_store_.SizeOf(path);
+  if (!size || store_->SizeOf(standing) != size) return false;
+  const std::optional<std::string> sha256 = plain_store_.Sha256Of(path);
+  return sha256 && store_->Sha256Of(standing) == sha256;
 }
 
 void TSortingRun::DropDuplicate(std::size_t i, const std::string& standing, bool itself) {

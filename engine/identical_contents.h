@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/sample_store.h"
 #include "filesys/file_system.h"
 
 namespace sortilex {
@@ -15,12 +16,14 @@ namespace sortilex {
 // it can't be read.
 std::optional<std::string> Sha256OfOpenFile(TFileSystem& file_system, TFileHandle file);
 
-// The files of the virus directories by their contents: a directory's files
-// are listed when it is first asked about, and a file is hashed only when one
-// of the same size is looked for. Files placed later are added as they go.
+// The files of the virus directories by the contents they hold, read through
+// the store that wrote them: a directory's files are listed when it is first
+// asked about, and a file is hashed only when one of the same size is looked
+// for. Files placed later are added as they go.
 class TIdenticalContents {
  public:
-  explicit TIdenticalContents(TFileSystem& file_system) : file_system_(file_system) {}
+  TIdenticalContents(TFileSystem& file_system, TSampleStore& store)
+      : file_system_(&file_system), store_(&store) {}
 
   // A file in `directory` with the contents of size `size` and the hash
   // `sha256()` (asked for only when a file of that size is there); empty
@@ -39,7 +42,8 @@ class TIdenticalContents {
   };
   std::vector<TFile>& FilesOf(const std::string& directory);
 
-  TFileSystem& file_system_;
+  TFileSystem* file_system_;
+  TSampleStore* store_;
   std::map<std::string, std::vector<TFile>> directories_;
 };
 

@@ -10,6 +10,7 @@
 
 #include "engine/directory_names.h"
 #include "engine/identical_contents.h"
+#include "engine/plain_store.h"
 #include "engine/reports/infection_table.h"
 #include "engine/reports/report_lines.h"
 #include "engine/reports/report_notes.h"
@@ -66,6 +67,9 @@ class TSortingRun {
   // (converted, or taken from a pipe); the protocol still names the report by
   // its own path, and ClamAV's relative paths are still taken from its folder.
   void ReadReportTextFrom(std::string path) { report_text_path_ = std::move(path); }
+  // The tree holds its samples as `store` writes them, rather than as files
+  // of their own bytes; set before Execute.
+  void StoreSamplesWith(TSampleStore& store);
 
   const TRunCounters& Counters() const { return counters_; }
   // True once the abort lines were written.
@@ -80,6 +84,8 @@ class TSortingRun {
   bool Incomplete() const { return failures_ > 0 || flush_failed_; }
 
  private:
+  // The tree's writer for a run or a dry run, writing through the store.
+  void MakeWriter();
   void WriteHeader();
   bool Validate();
   bool LoadReport();
@@ -99,8 +105,14 @@ class TSortingRun {
   void PlaceContained(std::size_t record);
   // Removes the staged temporaries no record took.
   void DropStagedSamples();
-  // True when the file at `path` holds contents of this size and SHA-256.
-  bool HoldsContents(const std::string& path, std::uint64_t size, const std::string& sha256);
+  // True when the file at `path` holds contents of this size and SHA-256:
+  // the sample within when it is one the store wrote (`stored`), else the
+  // file's own.
+  bool HoldsContents(const std::string& path, bool stored, std::uint64_t size,
+                     const std::string& sha256);
+  // True when the source `path` holds the contents of the file `standing`
+  // holds (as HoldsContents reads it).
+  bool HoldsSameContents(const std::string& path, const std::string& standing, bool stored);
   // The record's file goes: an identical one stands at `standing`.
   void DropDuplicate(std::size_t record, const std::string& standing, bool itself);
   // The line that the record's contents have `digest`, not the expected one.
@@ -185,9 +197,12 @@ class TSortingRun {
   std::size_t failures_ = 0;
   TRunObserver* observer_ = nullptr;
   std::optional<std::string> relative_base_;
+  // How the tree holds its samples: as they are, unless another store is given.
+  TPlainStore plain_store_{platform_.file_system};
+  TSampleStore* store_ = &plain_store_;
   // Where the tree is made: the file system, or the plan of a dry run.
   std::unique_ptr<TTreeWriter> writer_;
-  TIdenticalContents identical_{platform_.file_system};
+  TIdenticalContents identical_{platform_.file_system, *store_};
   // Per record, for a move in the fast profile: whether its original may be
   // renamed into the tree, and whether it was, so that it is not deleted.
   std::vector<bool> renamable_;
