@@ -33,9 +33,9 @@ std::optional<std::uint64_t> TZipSampleStore::SizeOf(const std::string& path) {
 
 std::optional<std::string> TZipSampleStore::Sha256Of(const std::string& path) {
   TContentDigest digest(TDigestKind::Sha256);
-  const std::optional<std::uint64_t> size =
-      ReadSoleMember(file_system_, path, {sealing_.password},
-                     [&digest](std::span<const char> chunk) { digest.Update(chunk.data(), chunk.size()); });
+  const std::optional<std::uint64_t> size = ReadSoleMember(
+      file_system_, path, {sealing_.password},
+      [&digest](std::span<const char> chunk) { digest.Update(chunk.data(), chunk.size()); });
   if (!size) return std::nullopt;
   return digest.HexDigest();
 }

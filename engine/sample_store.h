@@ -26,8 +26,8 @@ class TSampleStore {
   // `source` (read from its start) into `target`, an empty file open for
   // writing. The control's observer sees the sample's contents once, in
   // order; its stop request ends the writing (`stopped`).
-  virtual TCopyOutcome Write(TFileHandle source, TFileHandle target,
-                             const std::string& stored_name, const TCopyControl& control) = 0;
+  virtual TCopyOutcome Write(TFileHandle source, TFileHandle target, const std::string& stored_name,
+                             const TCopyControl& control) = 0;
   // The size of the sample the tree's file `path` holds, told as cheaply as
   // the store can; empty when it holds none that can be read.
   virtual std::optional<std::uint64_t> SizeOf(const std::string& path) = 0;
