@@ -21,9 +21,10 @@ class SortlxZippedTreeTest : public SortlxArchiveTest {
   }
   // The zips the collection is stored as, and the sample each holds.
   std::map<std::string, std::pair<std::string, std::string>> StoredCollection() const {
-    return {{"f/fam-a/" + kAlpha.sha256 + ".zip", {kAlpha.sha256, kAlpha.contents}},
-            {"f/fam-b/VirusShare_" + kBeta.md5 + ".zip", {"VirusShare_" + kBeta.md5, kBeta.contents}},
-            {"l/large/" + large_sha256_ + ".zip", {large_sha256_, large_}}};
+    return {
+        {"f/fam-a/" + kAlpha.sha256 + ".zip", {kAlpha.sha256, kAlpha.contents}},
+        {"f/fam-b/VirusShare_" + kBeta.md5 + ".zip", {"VirusShare_" + kBeta.md5, kBeta.contents}},
+        {"l/large/" + large_sha256_ + ".zip", {large_sha256_, large_}}};
   }
   // What out/`zip` holds, unpacked by Debian's unzip or by 7z.
   std::map<std::string, std::string> Unpacked(const std::string& zip, const std::string& password,
@@ -133,16 +134,15 @@ TEST_F(SortlxZippedTreeTest, AZipThePasswordDoesNotOpenHoldsOtherContents) {
   // that it holds the sample as.
   for (const auto& [zip, sample] : StoredCollection()) {
     const std::string folder = zip.substr(0, zip.rfind('/') + 1);
-    const auto duplicate =
-        std::find_if(tree.begin(), tree.end(), [&](const auto& file) {
-          return file.first.starts_with(folder) && file.first != zip;
-        });
+    const auto duplicate = std::find_if(tree.begin(), tree.end(), [&](const auto& file) {
+      return file.first.starts_with(folder) && file.first != zip;
+    });
     ASSERT_NE(duplicate, tree.end()) << zip;
     const std::string name = duplicate->first.substr(folder.size());
     ASSERT_TRUE(name.ends_with("-" + sample.first + ".zip")) << name;
-    EXPECT_EQ(Unpacked(duplicate->first, "infected", false),
-              (std::map<std::string, std::string>{
-                  {name.substr(0, name.size() - 4), sample.second}}));
+    EXPECT_EQ(
+        Unpacked(duplicate->first, "infected", false),
+        (std::map<std::string, std::string>{{name.substr(0, name.size() - 4), sample.second}}));
   }
 }
 
@@ -179,8 +179,8 @@ TEST_F(SortlxZippedTreeTest, AMoveDeletesAnOriginalOnlyOnceItsZipStandsWhole) {
   // The beta zip's name is taken by a folder: it can't be stored.
   std::filesystem::create_directories(temp_ / "out/f/fam-b" / (kBeta.sha256 + ".zip"));
   // The desktop program's calls, and the fast profile that renames where it can.
-  for (const std::vector<std::string>& profile : {std::vector<std::string>{"--exact-io"},
-                                                  std::vector<std::string>{}}) {
+  for (const std::vector<std::string>& profile :
+       {std::vector<std::string>{"--exact-io"}, std::vector<std::string>{}}) {
     SCOPED_TRACE(profile.size());
     std::filesystem::remove_all(temp_ / "out/f/fam-a");
     WriteHostFile(temp_ / "dl" / kAlpha.sha256, kAlpha.contents);
