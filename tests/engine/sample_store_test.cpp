@@ -95,9 +95,8 @@ TEST_F(SampleStoreTest, AMoveWritesEverySampleSealedAndNeverRenamesIt) {
     EXPECT_EQ(counters_.NewFiles, 2);
     EXPECT_EQ(counters_.BytesCopied, 3);
   }
-  EXPECT_EQ(sealing_.names,
-            (std::vector<std::string>{"a.com.sealed", "b.com.sealed", "a.com.sealed",
-                                      "b.com.sealed"}));
+  EXPECT_EQ(sealing_.names, (std::vector<std::string>{"a.com.sealed", "b.com.sealed",
+                                                      "a.com.sealed", "b.com.sealed"}));
 }
 
 TEST_F(SampleStoreTest, IdenticalContentsAndDuplicatesAreToldByWhatASealedFileHolds) {
@@ -108,8 +107,8 @@ TEST_F(SampleStoreTest, IdenticalContentsAndDuplicatesAreToldByWhatASealedFileHo
   // that is no seal of it.
   MakeFile("d/V/Vir/old.sealed", "sealed:a");
   MakeFile("d/V/Vir/b.com.sealed", "b");
-  const TSortSwitches switches{.KeepDuplicates = false, .HashContents = true,
-                               .SkipIdentical = true};
+  const TSortSwitches switches{
+      .KeepDuplicates = false, .HashContents = true, .SkipIdentical = true};
 
   for (const bool dry_run : {true, false}) {
     SCOPED_TRACE(dry_run);
