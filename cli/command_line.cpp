@@ -111,6 +111,17 @@ std::string UsageText() {
          "  -q, --quiet          print no protocol lines but the failures\n"
          "  -v, --verbose        one line per placed file on standard error:\n"
          "                       'SOURCE' -> 'TARGET', as host paths\n"
+         "  --store KIND         how the tree holds its samples: plain (default), each as\n"
+         "                       its own file, or zip, each as NAME.zip holding it as\n"
+         "                       NAME, encrypted, so no scanner on the way quarantines\n"
+         "                       it; identical contents and duplicates are told by the\n"
+         "                       sample inside\n"
+         "  --store-password WORD\n"
+         "                       with --store zip: the zips' password (default:\n"
+         "                       infected); a NAME.zip it does not open counts as\n"
+         "                       holding other contents\n"
+         "  --store-cipher NAME  with --store zip: traditional (default; unzip -P opens\n"
+         "                       it) or aes256 (7z opens it, unzip does not)\n"
          "\n"
          "Information:\n"
          "  -h, --help           show this text\n"
@@ -213,8 +224,10 @@ std::optional<TUsageError> MisplacedReportOption(const CLI::App& app,
 
 // The options that take a value: their next argument is that value, whatever
 // it looks like.
-const char* const kValueOptions[] = {"--log",     "--base",  "--format",          "--engine",
-                                     "--samples", "--drive", "--report-encoding", "--password"};
+const char* const kValueOptions[] = {
+    "--log",     "--base",           "--format",          "--engine",
+    "--samples", "--drive",          "--report-encoding", "--password",
+    "--store",   "--store-password", "--store-cipher"};
 
 bool TakesValue(std::string_view option) {
   return std::find(std::begin(kValueOptions), std::end(kValueOptions), option) !=
@@ -237,6 +250,36 @@ std::optional<std::string> FlagGivenAValue(const std::vector<std::string>& args)
       if (!TakesValue(name)) return name;
     }
   }
+  return std::nullopt;
+}
+
+// How the tree holds its samples, from --store and the options that go with
+// a zipped tree; the error when they don't fit together or this build can't
+// write zips.
+std::optional<TUsageError> TakeStore(const CLI::App& app, const std::string& store,
+                                     const std::string& password, const std::string& cipher,
+                                     TCommandLine& line) {
+  if (store != "plain" && store != "zip") {
+    return TUsageError{"unknown --store " + store + ": expected plain or zip"};
+  }
+  line.store_zipped = store == "zip";
+  for (const char* option : {"--store-password", "--store-cipher"}) {
+    if (app.count(option) > 0 && !line.store_zipped) {
+      return TUsageError{std::string(option) + " is for --store zip"};
+    }
+  }
+#ifndef SORTILEX_WITH_ARCHIVES
+  if (line.store_zipped)
+    return TUsageError{"--store zip: this build of sortlx writes no zip archives"};
+#endif
+  if (app.count("--store-password") > 0) {
+    if (password.empty()) return TUsageError{"--store-password needs a value"};
+    line.store_password = password;
+  }
+  if (cipher != "traditional" && cipher != "aes256") {
+    return TUsageError{"unknown --store-cipher " + cipher + ": expected traditional or aes256"};
+  }
+  line.store_aes256 = cipher == "aes256";
   return std::nullopt;
 }
 
@@ -295,6 +338,14 @@ std::variant<TCommandLine, TUsageError> ParseCommandLine(const std::vector<std::
   std::string report_encoding;
   app.add_option("--report-encoding", report_encoding)
       ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+  std::string store = "plain";
+  app.add_option("--store", store)->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+  std::string store_password;
+  app.add_option("--store-password", store_password)
+      ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+  std::string store_cipher = "traditional";
+  app.add_option("--store-cipher", store_cipher)
+      ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
   app.add_option("operands", operands);
   if (const auto flag = FlagGivenAValue(args)) {
     // Only an option of a known name takes no value; an unknown one is
@@ -312,7 +363,8 @@ std::variant<TCommandLine, TUsageError> ParseCommandLine(const std::vector<std::
     if (last == "--base") return TUsageError{"--base needs a folder"};
     if (last == "--report-encoding") return TUsageError{"--report-encoding needs a code page"};
     if (last == "--drive") return TUsageError{"--drive needs a value: --drive X:=HOSTDIR"};
-    for (const char* option : {"--format", "--engine", "--samples", "--password"}) {
+    for (const char* option : {"--format", "--engine", "--samples", "--password", "--store",
+                               "--store-password", "--store-cipher"}) {
       if (last == option) return TUsageError{std::string(option) + " needs a value"};
     }
     return TUsageError{error.what()};
@@ -361,6 +413,7 @@ std::variant<TCommandLine, TUsageError> ParseCommandLine(const std::vector<std::
       return TUsageError{"--password needs a value"};
     }
   }
+  if (auto error = TakeStore(app, store, store_password, store_cipher, line)) return *error;
   if (operands.size() < 2) return TUsageError{"REPORT and DEST are both needed"};
   if (operands.size() > 2) return TUsageError{"unexpected argument " + operands[2]};
   line.report = operands[0];

@@ -29,6 +29,12 @@ struct TCommandLine {
   std::optional<std::string> report_encoding = std::nullopt;  // a known code page's name
   // The passwords of the encrypted zips below --samples, in the order given.
   std::vector<std::string> passwords = {};
+  // --store zip: every sample sealed in an encrypted zip of its own, with
+  // the password given (the customary one when none is) and AES-256 rather
+  // than the traditional cipher when asked for.
+  bool store_zipped = false;
+  std::optional<std::string> store_password = std::nullopt;
+  bool store_aes256 = false;
   bool quiet = false;
   // A line per placed file on standard error.
   bool verbose = false;

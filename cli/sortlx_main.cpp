@@ -27,6 +27,7 @@
 #ifdef SORTILEX_WITH_ARCHIVES
 #include "archive/zip_password.h"
 #include "cli/zip_sample_containers.h"
+#include "cli/zip_sample_store.h"
 #endif
 
 namespace sortilex {
@@ -232,6 +233,13 @@ int Sortlx(const std::vector<std::string>& args) {
   if (passwords.empty()) passwords.emplace_back(kCustomaryZipPassword);
   TZipSampleContainers zip_containers(file_system, std::move(passwords));
   report_options.containers = &zip_containers;
+  // --store zip: the tree holds each sample sealed in a zip of its own.
+  std::optional<TZipSampleStore> zip_store;
+  if (line.store_zipped) {
+    zip_store.emplace(
+        file_system, TZipSealing{line.store_password.value_or(std::string(kCustomaryZipPassword)),
+                                 line.store_aes256 ? TZipCipher::Aes256 : TZipCipher::Traditional});
+  }
 #endif
   if (request.log_file) {
     if (const auto message = LogCannotBeWritten(file_system, *request.log_file)) {
@@ -269,6 +277,9 @@ int Sortlx(const std::vector<std::string>& args) {
   run.ObserveWith(observer);
   if (request.base) run.TakeRelativePathsFrom(*request.base);
   run.SetReportOptions(report_options);
+#ifdef SORTILEX_WITH_ARCHIVES
+  if (zip_store) run.StoreSamplesWith(*zip_store);
+#endif
   TMalformedLines malformed_lines(failures_shown, bar ? &*bar : nullptr);
   run.ObserveNotes(malformed_lines);
   int exit_code = kFinished;

@@ -56,7 +56,12 @@ void TSortingRun::PlaceFiles() {
   platform_.random.SeedFromTimeOfDay();
   spared_.assign(records_.Count(), false);
   results_.Reset(records_.Count());
-  if (switches_.MoveFiles && switches_.IoProfile == TIoProfile::Fast) FindRenamableOriginals();
+  // A store that seals its samples writes each anew: no original can simply
+  // take its name in the tree.
+  if (switches_.MoveFiles && switches_.IoProfile == TIoProfile::Fast &&
+      store_->KeepsFilesAsTheyAre()) {
+    FindRenamableOriginals();
+  }
   StageContainedSamples();
   for (std::size_t i = 1; i <= records_.Count() && !StopSeen(); ++i) {
     PlaceFile(i);
@@ -86,8 +91,9 @@ void TSortingRun::PlaceFile(std::size_t i) {
   const std::string base = BaseName(original);
   const std::string stored = StoredName(i, base);
   if (stored != base) results_.SetStoredName(i, stored);
+  const std::string stored_name = store_->StoredName(stored);
   const std::string directory = TargetDirectory(i);
-  const std::string target = directory + "\\" + stored;
+  const std::string target = directory + "\\" + stored_name;
 
   const bool exists = FileExists(fs, original);
   if (!exists || !UsableBaseName(base)) {
@@ -128,12 +134,15 @@ void TSortingRun::PlaceFile(std::size_t i) {
   const bool itself = *standing == TFilePath{target} && is_original(target);
   // Only the same contents make a duplicate that can go; another sample that
   // merely has the same name is kept under a drawn name.
-  if (!switches_.KeepDuplicates && (itself || SameAsOriginal(i, *standing))) {
+  // A planned file stands for its source, which holds the contents as they are.
+  if (!switches_.KeepDuplicates &&
+      (itself || SameAsOriginal(i, *standing, *standing == TFilePath{target}))) {
     DropDuplicate(i, target, itself);
     return;
   }
   ++counters_.Duplicates;
-  StoreFile(i, original, directory, DuplicateTarget(directory, stored), TPlacement::KeptDuplicate);
+  StoreFile(i, original, directory, DuplicateTarget(directory, stored_name),
+            TPlacement::KeptDuplicate);
 }
 
 void TSortingRun::StoreFile(std::size_t i, const TFilePath& original, const std::string& directory,
@@ -176,8 +185,8 @@ void TSortingRun::StoreFile(std::size_t i, const TFilePath& original, const std:
   if (switches_.SkipIdentical) {
     // A planned copy's contents are its source's; a hash is taken only when
     // a file of the same size is looked for.
-    identical_.Add(directory, target, writer_->Plans() ? original : TFilePath{target}, size,
-                   placed.sha256.empty() ? std::nullopt : std::optional(placed.sha256));
+    identical_.Add(directory, target, writer_->Plans() ? std::optional(original) : std::nullopt,
+                   size, placed.sha256.empty() ? std::nullopt : std::optional(placed.sha256));
   }
   results_.SetSha256(i, std::move(placed.sha256));
   NoteOutcome(i, placement, target);
@@ -191,8 +200,9 @@ void TSortingRun::StoreFile(std::size_t i, const TFilePath& original, const std:
 void TSortingRun::PlaceContained(std::size_t i) {
   const std::string path(records_.Path(i));
   const std::string base = BaseName(TFilePath{path});
+  const std::string stored_name = store_->StoredName(base);
   const std::string directory = TargetDirectory(i);
-  const std::string target = directory + "\\" + base;
+  const std::string target = directory + "\\" + stored_name;
   if (!UsableBaseName(base)) {
     AppendFailure("File \"" + path + "\" doesn`t exists on disk.");
     NoteOutcome(i, TPlacement::Missing, "");
@@ -227,12 +237,13 @@ void TSortingRun::PlaceContained(std::size_t i) {
   std::string placed_at = target;
   TPlacement placement = TPlacement::Copied;
   if (const std::optional<TFilePath> standing = writer_->FileAt(target)) {
-    if (!switches_.KeepDuplicates && HoldsContents(*standing, sample.size, sample.sha256)) {
+    if (!switches_.KeepDuplicates &&
+        HoldsContents(*standing, *standing == TFilePath{target}, sample.size, sample.sha256)) {
       DropDuplicate(i, target, false);
       return;
     }
     ++counters_.Duplicates;
-    placed_at = DuplicateTarget(directory, base);
+    placed_at = DuplicateTarget(directory, stored_name);
     placement = TPlacement::KeptDuplicate;
   }
   if (!writer_->NameTemporary(sample.temporary, path, placed_at)) {
@@ -244,14 +255,15 @@ void TSortingRun::PlaceContained(std::size_t i) {
   ++copies_placed_;
   counters_.BytesCopied += static_cast<std::int64_t>(sample.size);
   if (switches_.SkipIdentical) {
-    identical_.Add(directory, placed_at, TFilePath{placed_at}, sample.size, sample.sha256);
+    identical_.Add(directory, placed_at, std::nullopt, sample.size, sample.sha256);
   }
   if (switches_.HashContents) results_.SetSha256(i, sample.sha256);
   NoteOutcome(i, placement, placed_at);
 }
 
-bool TSortingRun::HoldsContents(const TFilePath& path, std::uint64_t size,
+bool TSortingRun::HoldsContents(const TFilePath& path, bool stored, std::uint64_t size,
                                 const std::string& sha256) {
+  if (stored) return store_->SizeOf(path.text) == size && store_->Sha256Of(path.text) == sha256;
   TFileSystem& fs = platform_.file_system;
   const TOpenResult opened = Open(fs, path, kReadExisting);
   if (opened.code != result::kSuccess) return false;
@@ -383,15 +395,24 @@ std::optional<std::string> TSortingRun::IdenticalInTree(std::size_t i,
   return identical;
 }
 
-bool TSortingRun::SameAsOriginal(std::size_t i, const TFilePath& standing) {
+bool TSortingRun::SameAsOriginal(std::size_t i, const TFilePath& standing, bool stored) {
   TFileSystem& fs = platform_.file_system;
   const TOpenResult source = Open(fs, Original(i), kReadExisting);
   if (source.code != result::kSuccess) return false;
   CheckOpenedOriginal(i, source.handle);
-  const TOpenResult other = Open(fs, standing, kReadExisting);
-  const bool same =
-      other.code == result::kSuccess && SameOpenContents(fs, source.handle, other.handle);
-  if (other.code == result::kSuccess) fs.Close(other.handle);
+  bool same = false;
+  if (stored && !store_->KeepsFilesAsTheyAre()) {
+    // A sealed file is told by the sample it holds.
+    std::uint64_t size = 0;
+    same = fs.Size(source.handle, size) == result::kSuccess &&
+           store_->SizeOf(standing.text) == size &&
+           Sha256OfOpenFile(fs, source.handle) == store_->Sha256Of(standing.text);
+  } else if (const TOpenResult other = Open(fs, standing, kReadExisting);
+             other.code == result::kSuccess) {
+    // Two files of their own bytes are compared byte for byte.
+    same = SameOpenContents(fs, source.handle, other.handle);
+    fs.Close(other.handle);
+  }
   fs.Close(source.handle);
   return same;
 }

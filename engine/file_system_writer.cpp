@@ -21,6 +21,9 @@ bool Created(TResultCode code) {
   return code == result::kSuccess || code == result::kAlreadyExists;
 }
 
+// The name of the tree's file `path`: after its last "\".
+std::string NameInTree(const std::string& path) { return path.substr(path.rfind('\\') + 1); }
+
 }  // namespace
 
 bool TFileSystemWriter::EnterDestination(const std::string& dest) {
@@ -75,7 +78,31 @@ TReceivingFile TFileSystemWriter::CreateTemporary(const std::string& directory) 
 
 bool TFileSystemWriter::NameTemporary(const std::string& temporary, const std::string& /*source*/,
                                       const std::string& target) {
-  return file_system_.RenameNoReplace(temporary, target) == result::kSuccess;
+  if (store_.KeepsFilesAsTheyAre()) {
+    return file_system_.RenameNoReplace(temporary, target) == result::kSuccess;
+  }
+  const TOpenResult contents = file_system_.Open(temporary, kReadExisting);
+  if (contents.code != result::kSuccess) return false;
+  const std::string directory = target.substr(0, target.rfind('\\'));
+  const TReceivingFile sealed = CreateTemporary(directory);
+  if (sealed.opened.code != result::kSuccess) {
+    file_system_.Close(contents.handle);
+    return false;
+  }
+  TCopyControl control;
+  control.chunk_size = TCopyControl::kLargeChunk;
+  const TCopyOutcome written =
+      store_.Write(contents.handle, sealed.opened.handle, NameInTree(target), control);
+  bool placed = written.code == result::kSuccess && !written.stopped;
+  if (file_system_.Close(sealed.opened.handle) != result::kSuccess) placed = false;
+  file_system_.Close(contents.handle);
+  if (placed && file_system_.RenameNoReplace(sealed.path, target) == result::kSuccess) {
+    // The sample is whole in its sealed file; its unsealed temporary goes.
+    file_system_.Remove(temporary);
+    return true;
+  }
+  file_system_.Remove(sealed.path);
+  return false;
 }
 
 TPlaceResult TFileSystemWriter::Copy(const TPlacing& placing, const TCopyControl& control) {
@@ -101,7 +128,8 @@ TPlaceResult TFileSystemWriter::Copy(const TPlacing& placing, const TCopyControl
       if (checked) checked->Update(chunk.data(), chunk.size());
     };
   }
-  const TCopyOutcome copy = file_system_.CopyContents(placing.source, created.handle, observed);
+  const TCopyOutcome copy =
+      store_.Write(placing.source, created.handle, NameInTree(placing.target), observed);
   bool placed = copy.code == result::kSuccess && !copy.stopped;
   std::string mismatched_digest;
   if (placed && checked) {

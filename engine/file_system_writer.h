@@ -2,14 +2,16 @@
 
 #include <cstdint>
 
+#include "engine/sample_store.h"
 #include "engine/tree_writer.h"
 
 namespace sortilex {
 
-// The tree made on the file system itself.
+// The tree made on the file system itself, each sample written by `store`.
 class TFileSystemWriter : public TTreeWriter {
  public:
-  explicit TFileSystemWriter(TFileSystem& file_system) : file_system_(file_system) {}
+  TFileSystemWriter(TFileSystem& file_system, TSampleStore& store)
+      : file_system_(file_system), store_(store) {}
 
   bool Plans() const override { return false; }
   bool EnterDestination(const std::string& dest) override;
@@ -26,6 +28,8 @@ class TFileSystemWriter : public TTreeWriter {
   // asked for, taken from the bytes read once, as a copy's would be.
   TPlaceResult Rename(const TPlacing& placing, const TCopyControl& control) override;
   TReceivingFile CreateTemporary(const std::string& directory) override;
+  // Where the store seals its samples, the temporary's contents are written
+  // sealed into another temporary, which takes the name.
   bool NameTemporary(const std::string& temporary, const std::string& source,
                      const std::string& target) override;
   std::optional<TFilePath> FileAt(const std::string& target) override;
@@ -35,6 +39,7 @@ class TFileSystemWriter : public TTreeWriter {
 
  private:
   TFileSystem& file_system_;
+  TSampleStore& store_;
   // Numbers the temporary names.
   std::uint64_t temporaries_ = 0;
 };

@@ -28,18 +28,14 @@ std::vector<TIdenticalContents::TFile>& TIdenticalContents::FilesOf(const std::s
   const auto [known, added] = directories_.try_emplace(directory);
   if (!added) return known->second;
   std::vector<TDirectoryEntry> entries;
-  file_system_.ListFiles(directory, entries);
+  file_system_->ListFiles(directory, entries);
   for (const TDirectoryEntry& entry : entries) {
     // A temporary of a run is no sample.
     if (IsTemporaryName(entry.name)) continue;
     const std::string path = directory + "\\" + entry.name;
-    const TOpenResult opened = file_system_.Open(path, kReadExisting);
-    if (opened.code != result::kSuccess) continue;
-    std::uint64_t size = 0;
-    if (file_system_.Size(opened.handle, size) == result::kSuccess) {
-      known->second.push_back({path, {path}, size, std::nullopt});
+    if (const std::optional<std::uint64_t> size = store_->SizeOf(path)) {
+      known->second.push_back({path, std::nullopt, *size, std::nullopt});
     }
-    file_system_.Close(opened.handle);
   }
   return known->second;
 }
@@ -52,21 +48,22 @@ std::optional<std::string> TIdenticalContents::Find(
     if (file.size != size) continue;
     if (!wanted) wanted = sha256();
     if (!wanted) return std::nullopt;
-    if (!file.sha256) {
-      const TOpenResult opened = Open(file_system_, file.contents, kReadExisting);
+    if (!file.sha256 && file.source) {
+      const TOpenResult opened = Open(*file_system_, *file.source, kReadExisting);
       if (opened.code != result::kSuccess) continue;
-      file.sha256 = Sha256OfOpenFile(file_system_, opened.handle).value_or("");
-      file_system_.Close(opened.handle);
+      file.sha256 = Sha256OfOpenFile(*file_system_, opened.handle).value_or("");
+      file_system_->Close(opened.handle);
     }
+    if (!file.sha256) file.sha256 = store_->Sha256Of(file.path).value_or("");
     if (*file.sha256 == *wanted) return file.path;
   }
   return std::nullopt;
 }
 
 void TIdenticalContents::Add(const std::string& directory, const std::string& path,
-                             const TFilePath& contents, std::uint64_t size,
+                             std::optional<TFilePath> source, std::uint64_t size,
                              std::optional<std::string> sha256) {
-  FilesOf(directory).push_back({path, contents, size, std::move(sha256)});
+  FilesOf(directory).push_back({path, std::move(source), size, std::move(sha256)});
 }
 
 }  // namespace sortilex

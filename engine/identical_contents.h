@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/sample_store.h"
 #include "filesys/file_path.h"
 #include "filesys/file_system.h"
 
@@ -16,12 +17,14 @@ namespace sortilex {
 // it can't be read.
 std::optional<std::string> Sha256OfOpenFile(TFileSystem& file_system, TFileHandle file);
 
-// The files of the virus directories by their contents: a directory's files
-// are listed when it is first asked about, and a file is hashed only when one
-// of the same size is looked for. Files placed later are added as they go.
+// The files of the virus directories by the contents they hold, read through
+// the store that wrote them: a directory's files are listed when it is first
+// asked about, and a file is hashed only when one of the same size is looked
+// for. Files placed later are added as they go.
 class TIdenticalContents {
  public:
-  explicit TIdenticalContents(TFileSystem& file_system) : file_system_(file_system) {}
+  TIdenticalContents(TFileSystem& file_system, TSampleStore& store)
+      : file_system_(&file_system), store_(&store) {}
 
   // Whether any file stands in `directory`, placed or found there.
   bool HoldsFiles(const std::string& directory) { return !FilesOf(directory).empty(); }
@@ -30,22 +33,23 @@ class TIdenticalContents {
   // when there is none.
   std::optional<std::string> Find(const std::string& directory, std::uint64_t size,
                                   const std::function<std::optional<std::string>()>& sha256);
-  // The file `path` in `directory` holds contents of this size, which stand
-  // at `contents` (the file itself, or the source a planned copy would copy),
-  // with this hash when it is known already.
-  void Add(const std::string& directory, const std::string& path, const TFilePath& contents,
+  // The file `path` in `directory` holds contents of this size, with this
+  // hash when it is known already. They are read through the store from the
+  // file itself, or, for a planned copy, as they are from its `source`.
+  void Add(const std::string& directory, const std::string& path, std::optional<TFilePath> source,
            std::uint64_t size, std::optional<std::string> sha256);
 
  private:
   struct TFile {
     std::string path;
-    TFilePath contents;
+    std::optional<TFilePath> source;
     std::uint64_t size = 0;
     std::optional<std::string> sha256;
   };
   std::vector<TFile>& FilesOf(const std::string& directory);
 
-  TFileSystem& file_system_;
+  TFileSystem* file_system_;
+  TSampleStore* store_;
   std::map<std::string, std::vector<TFile>> directories_;
 };
 

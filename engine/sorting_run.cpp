@@ -20,12 +20,22 @@ TSortingRun::TSortingRun(std::string caption, std::string report_path, std::stri
       progress_(progress),
       host_(host),
       platform_(std::move(platform)) {
+  MakeWriter();
+}
+
+void TSortingRun::MakeWriter() {
   // A dry run is the run itself, its tree only planned.
   if (switches_.DryRun) {
     writer_ = std::make_unique<TPlannedTree>(platform_.file_system);
   } else {
-    writer_ = std::make_unique<TFileSystemWriter>(platform_.file_system);
+    writer_ = std::make_unique<TFileSystemWriter>(platform_.file_system, *store_);
   }
+}
+
+void TSortingRun::StoreSamplesWith(TSampleStore& store) {
+  store_ = &store;
+  identical_ = TIdenticalContents(platform_.file_system, store);
+  MakeWriter();
 }
 
 void TSortingRun::Execute() {

@@ -11,6 +11,7 @@
 
 #include "engine/directory_names.h"
 #include "engine/identical_contents.h"
+#include "engine/plain_store.h"
 #include "engine/record_results.h"
 #include "engine/reports/infection_table.h"
 #include "engine/reports/report_lines.h"
@@ -68,6 +69,9 @@ class TSortingRun {
   // (converted, or taken from a pipe); the protocol still names the report by
   // its own path, and ClamAV's relative paths are still taken from its folder.
   void ReadReportTextFrom(std::string path) { report_text_path_ = std::move(path); }
+  // The tree holds its samples as `store` writes them, rather than as files
+  // of their own bytes; set before Execute.
+  void StoreSamplesWith(TSampleStore& store);
 
   const TRunCounters& Counters() const { return counters_; }
   // True once the abort lines were written.
@@ -82,6 +86,8 @@ class TSortingRun {
   bool Incomplete() const { return failures_ > 0 || flush_failed_; }
 
  private:
+  // The tree's writer for a run or a dry run, writing through the store.
+  void MakeWriter();
   void WriteHeader();
   bool Validate();
   bool LoadReport();
@@ -101,8 +107,11 @@ class TSortingRun {
   void PlaceContained(std::size_t record);
   // Removes the staged temporaries no record took.
   void DropStagedSamples();
-  // True when the file at `path` holds contents of this size and SHA-256.
-  bool HoldsContents(const TFilePath& path, std::uint64_t size, const std::string& sha256);
+  // True when the file at `path` holds contents of this size and SHA-256:
+  // the sample within when it is one the store wrote (`stored`), else the
+  // file's own.
+  bool HoldsContents(const TFilePath& path, bool stored, std::uint64_t size,
+                     const std::string& sha256);
   // The record's file goes: an identical one stands at `standing`.
   void DropDuplicate(std::size_t record, const std::string& standing, bool itself);
   // The line that the record's contents have `digest`, not the expected one.
@@ -122,7 +131,7 @@ class TSortingRun {
   std::optional<std::string> IdenticalInTree(std::size_t record, const std::string& directory);
   // Whether the record's original, opened and checked against its stamp,
   // has the contents of `standing`.
-  bool SameAsOriginal(std::size_t record, const TFilePath& standing);
+  bool SameAsOriginal(std::size_t record, const TFilePath& standing, bool stored);
   // The record's original was opened as `opened`: unless that is the file
   // stamped (for a link, the file it leads to), a move deletes nothing for
   // the record, since what was read may not be what the name holds.
@@ -197,9 +206,12 @@ class TSortingRun {
   std::optional<std::string> relative_base_;
   // The directories the run made, in the order it made them.
   std::vector<std::string> made_directories_;
+  // How the tree holds its samples: as they are, unless another store is given.
+  TPlainStore plain_store_{platform_.file_system};
+  TSampleStore* store_ = &plain_store_;
   // Where the tree is made: the file system, or the plan of a dry run.
   std::unique_ptr<TTreeWriter> writer_;
-  TIdenticalContents identical_{platform_.file_system};
+  TIdenticalContents identical_{platform_.file_system, *store_};
   // Per taken name ({directory}\\{base}), the latest number a duplicate of it
   // was given.
   std::unordered_map<std::string, std::uint32_t> duplicate_numbers_;

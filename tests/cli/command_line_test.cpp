@@ -144,6 +144,12 @@ TEST(ParseCommandLine, SaysWhatIsWrong) {
       {{"r", "d", "--report-encoding"}, "--report-encoding needs a code page"},
       {{"--report-encoding", "cp1253", "r", "d"},
        "unknown code page \"cp1253\" for --report-encoding"},
+      {{"r", "d", "--store"}, "--store needs a value"},
+      {{"--store", "tar", "r", "d"}, "unknown --store tar: expected plain or zip"},
+      // The zips' password and cipher mean nothing to a plain tree.
+      {{"--store-password", "pw", "r", "d"}, "--store-password is for --store zip"},
+      {{"--store", "plain", "--store-cipher", "aes256", "r", "d"},
+       "--store-cipher is for --store zip"},
   };
   for (const auto& [args, message] : cases) {
     SCOPED_TRACE(::testing::PrintToString(args));
@@ -176,6 +182,9 @@ TEST(UsageText, ListsEveryOption) {
                              "--family-names",
                              "-q, --quiet",
                              "-v, --verbose",
+                             "--store KIND",
+                             "--store-password WORD",
+                             "--store-cipher NAME",
                              "-h, --help",
                              "-V, --version"}) {
     // The option begins a line; its text follows on the same line or below.
@@ -206,6 +215,40 @@ TEST(ParseCommandLine, PasswordsAreForTheSamplesAndKeepTheirOrder) {
     ASSERT_TRUE(std::holds_alternative<TUsageError>(refused));
     EXPECT_EQ(std::get<TUsageError>(refused).message,
               "--password: this build of sortlx reads no zip archives");
+  }
+#endif
+}
+
+TEST(ParseCommandLine, AZippedTreeTakesItsPasswordAndCipher) {
+  const auto plain = ParseCommandLine({"--store", "plain", "r", "d"});
+  ASSERT_TRUE(std::holds_alternative<TCommandLine>(plain));
+  EXPECT_FALSE(std::get<TCommandLine>(plain).store_zipped);
+  const auto customary = ParseCommandLine({"--store", "zip", "r", "d"});
+  const auto sealed = ParseCommandLine(
+      {"--store=zip", "--store-password", "pw", "--store-cipher", "aes256", "r", "d"});
+  const auto empty = ParseCommandLine({"--store", "zip", "--store-password", "", "r", "d"});
+  const auto unknown = ParseCommandLine({"--store", "zip", "--store-cipher", "rot13", "r", "d"});
+#ifdef SORTILEX_WITH_ARCHIVES
+  ASSERT_TRUE(std::holds_alternative<TCommandLine>(customary));
+  const TCommandLine& by_default = std::get<TCommandLine>(customary);
+  EXPECT_TRUE(by_default.store_zipped);
+  EXPECT_EQ(by_default.store_password, std::nullopt);
+  EXPECT_FALSE(by_default.store_aes256);
+  ASSERT_TRUE(std::holds_alternative<TCommandLine>(sealed));
+  EXPECT_TRUE(std::get<TCommandLine>(sealed).store_zipped);
+  EXPECT_EQ(std::get<TCommandLine>(sealed).store_password, "pw");
+  EXPECT_TRUE(std::get<TCommandLine>(sealed).store_aes256);
+  ASSERT_TRUE(std::holds_alternative<TUsageError>(empty));
+  EXPECT_EQ(std::get<TUsageError>(empty).message, "--store-password needs a value");
+  ASSERT_TRUE(std::holds_alternative<TUsageError>(unknown));
+  EXPECT_EQ(std::get<TUsageError>(unknown).message,
+            "unknown --store-cipher rot13: expected traditional or aes256");
+#else
+  // A build without the archive layer says so, whatever else is given.
+  for (const auto& refused : {customary, sealed, empty, unknown}) {
+    ASSERT_TRUE(std::holds_alternative<TUsageError>(refused));
+    EXPECT_EQ(std::get<TUsageError>(refused).message,
+              "--store zip: this build of sortlx writes no zip archives");
   }
 #endif
 }

@@ -6,59 +6,10 @@
 #include <fstream>
 #include <regex>
 
-#include "tests/archive/zip_fixtures.h"
-#include "tests/cli/listed_samples.h"
+#include "tests/cli/sortlx_archive_fixture.h"
 
 namespace sortilex::testing {
 namespace {
-
-using TZipMaker = void (*)(const std::filesystem::path& zip, const std::filesystem::path& folder,
-                           const std::vector<std::string>& members, const std::string& password);
-
-struct TCipher {
-  const char* name;
-  TZipMaker zip;
-};
-constexpr TCipher kCiphers[] = {{"traditional", ZipTraditional}, {"aes256", ZipAes256}};
-
-class SortlxArchiveTest : public SortlxListedTest {
- protected:
-  // Zips `members` (their contents given) into dl/`zip`, sealed with
-  // `password` by `make`.
-  void Zip(const std::string& zip, const std::vector<std::pair<std::string, std::string>>& members,
-           const std::string& password, TZipMaker make = ZipTraditional) {
-    const std::filesystem::path staging = temp_ / ("staging-" + zip);
-    std::vector<std::string> names;
-    for (const auto& [name, contents] : members) {
-      WriteHostFile(staging / name, contents);
-      // The first folder of a nested member is zipped with all it holds.
-      const std::string top = name.substr(0, name.find('/'));
-      if (std::find(names.begin(), names.end(), top) == names.end()) names.push_back(top);
-    }
-    std::filesystem::create_directories(temp_ / "dl");
-    make(temp_ / "dl" / zip, staging, names, password);
-    std::filesystem::remove_all(staging);
-  }
-  void Report(const std::string& lines) { WriteHostFile(temp_ / "families.txt", lines); }
-  TOutcome SortFamilies(std::vector<std::string> options) {
-    std::vector<std::string> args = {"--format", "family", "--samples", "dl"};
-    args.insert(args.end(), options.begin(), options.end());
-    args.insert(args.end(), {"families.txt", "out"});
-    return Sortlx(args);
-  }
-  // Every file below the folder, by its path relative to it.
-  std::map<std::string, std::string> Files(const std::string& folder) const {
-    std::map<std::string, std::string> files;
-    if (!std::filesystem::exists(temp_ / folder)) return files;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(temp_ / folder)) {
-      if (entry.is_regular_file()) {
-        files[std::filesystem::relative(entry.path(), temp_ / folder).string()] =
-            ReadHostFile(entry.path());
-      }
-    }
-    return files;
-  }
-};
 
 TEST_F(SortlxArchiveTest, PerSampleAndBatchZipsOfEitherCipherSortStraightIntoTheTree) {
   for (const TCipher& cipher : kCiphers) {
@@ -236,48 +187,53 @@ TEST_F(SortlxArchiveTest, ATracedRunWritesNothingOutsideTheDestination) {
   Zip(kAlpha.sha256 + ".zip", {{kAlpha.sha256 + ".exe", kAlpha.contents}}, "infected");
   Zip("batch.zip", {{"VirusShare_" + kBeta.md5, kBeta.contents}}, "infected", ZipAes256);
   Report(kAlpha.sha256 + "\tfam-a\n" + kBeta.md5 + "\tfam-b\n");
-  const std::string trace = (io_ / "trace").string();
-  // -y gives each directory descriptor's path: the run names its files
-  // relative to the directories it holds open.
-  const std::string command = "cd " + Quoted(temp_.path().string()) + " && strace -f -qq -y -o " +
-                              Quoted(trace) + " -e trace=%file,chdir,fchdir " + SORTLX_PATH +
-                              " --format family --samples dl --skip-identical families.txt out" +
-                              " >/dev/null 2>&1";
-  ASSERT_EQ(std::system(command.c_str()), 0);
-  ASSERT_EQ(Files("out").size(), 2u);
+  // Sorted into a tree of the samples as they are, and into a zipped one.
+  for (const std::string store : {"plain", "zip"}) {
+    SCOPED_TRACE(store);
+    std::filesystem::remove_all(temp_ / "out");
+    const std::string trace = (io_ / "trace").string();
+    // -y gives each directory descriptor's path: the run names its files
+    // relative to the directories it holds open.
+    const std::string command = "cd " + Quoted(temp_.path().string()) + " && strace -f -qq -y -o " +
+                                Quoted(trace) + " -e trace=%file,chdir,fchdir " + SORTLX_PATH +
+                                " --format family --samples dl --skip-identical --store " + store +
+                                " families.txt out" + " >/dev/null 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    ASSERT_EQ(Files("out").size(), 2u);
 
-  const std::filesystem::path start = std::filesystem::weakly_canonical(temp_.path());
-  const std::string destination = (start / "out").string() + "/";
-  // A call that changes the file system and did not fail.
-  const std::regex changing(
-      R"(^\d+ +(open|openat|creat|mkdir|mkdirat|rename|renameat2?|unlink|unlinkat|rmdir|link|linkat|symlink|symlinkat|chmod|fchmodat|truncate|utimensat)\((.*)\) += [^-])");
-  // Each path it names: a directory descriptor's and a name in it, or a name alone.
-  const std::regex named(R"((?:\d+<([^>]*)>, )?\"([^\"]*)\")");
-  std::ifstream lines(trace);
-  int changes = 0;
-  for (std::string line; std::getline(lines, line);) {
-    // The working directory stays where it was: a name alone is below it.
-    EXPECT_EQ(line.find("chdir("), std::string::npos) << line;
-    std::smatch call;
-    if (!std::regex_search(line, call, changing)) continue;
-    const std::string arguments = call[2];
-    const bool opens = call[1].str().starts_with("open");
-    if (opens && arguments.find("O_WRONLY") == std::string::npos &&
-        arguments.find("O_RDWR") == std::string::npos &&
-        arguments.find("O_CREAT") == std::string::npos) {
-      continue;
+    const std::filesystem::path start = std::filesystem::weakly_canonical(temp_.path());
+    const std::string destination = (start / "out").string() + "/";
+    // A call that changes the file system and did not fail.
+    const std::regex changing(
+        R"(^\d+ +(open|openat|creat|mkdir|mkdirat|rename|renameat2?|unlink|unlinkat|rmdir|link|linkat|symlink|symlinkat|chmod|fchmodat|truncate|utimensat)\((.*)\) += [^-])");
+    // Each path it names: a directory descriptor's and a name in it, or a name alone.
+    const std::regex named(R"((?:\d+<([^>]*)>, )?\"([^\"]*)\")");
+    std::ifstream lines(trace);
+    int changes = 0;
+    for (std::string line; std::getline(lines, line);) {
+      // The working directory stays where it was: a name alone is below it.
+      EXPECT_EQ(line.find("chdir("), std::string::npos) << line;
+      std::smatch call;
+      if (!std::regex_search(line, call, changing)) continue;
+      const std::string arguments = call[2];
+      const bool opens = call[1].str().starts_with("open");
+      if (opens && arguments.find("O_WRONLY") == std::string::npos &&
+          arguments.find("O_RDWR") == std::string::npos &&
+          arguments.find("O_CREAT") == std::string::npos) {
+        continue;
+      }
+      ++changes;
+      for (std::sregex_iterator path(arguments.begin(), arguments.end(), named), end; path != end;
+           ++path) {
+        const std::filesystem::path folder =
+            (*path)[1].matched ? std::filesystem::path((*path)[1].str()) : start;
+        const std::string touched = (folder / (*path)[2].str()).lexically_normal().string();
+        EXPECT_TRUE((touched + "/").starts_with(destination)) << line;
+      }
     }
-    ++changes;
-    for (std::sregex_iterator path(arguments.begin(), arguments.end(), named), end; path != end;
-         ++path) {
-      const std::filesystem::path folder =
-          (*path)[1].matched ? std::filesystem::path((*path)[1].str()) : start;
-      const std::string touched = (folder / (*path)[2].str()).lexically_normal().string();
-      EXPECT_TRUE((touched + "/").starts_with(destination)) << line;
-    }
+    // The directories, the temporaries and their renames were all seen.
+    EXPECT_GE(changes, 8);
   }
-  // The directories, the temporaries and their renames were all seen.
-  EXPECT_GE(changes, 8);
 }
 
 }  // namespace

@@ -104,6 +104,7 @@ class RunFixture : public ::testing::Test {
                                TSortSwitches switches = {}) {
     TSortingRun run(kProgramCaption, report, destination, switches, protocol_, progress_, host_,
                     TRunPlatform{faulty_, clock_, TRegionalSettings{}, random_});
+    if (store_ != nullptr) run.StoreSamplesWith(*store_);
     failure_.clear();
     try {
       run.Execute();
@@ -140,6 +141,8 @@ class RunFixture : public ::testing::Test {
   TScriptedRandom random_;
   TRunCounters counters_;
   std::string failure_;
+  // How the runs store their samples; as they are when none is given.
+  TSampleStore* store_ = nullptr;
 };
 
 }  // namespace sortilex::testing
