@@ -57,8 +57,12 @@ void TSortingRun::PlaceFiles() {
   stamps_.assign(records_.Count(), std::nullopt);
   results_.assign(records_.Count(), {});
   if (switches_.MoveFiles && switches_.IoProfile == TIoProfile::Fast) FindRenamableOriginals();
+  TFileSystem& fs = platform_.file_system;
   for (std::size_t i = 1; i <= records_.Count() && !StopSeen(); ++i) {
+    // Each record's paths are walked once, whatever is asked of them.
+    fs.RecordBegins();
     PlaceFile(i);
+    fs.RecordEnds();
     // Without a move, the original stays whatever became of its copy.
     if (results_[i - 1].known && !switches_.MoveFiles) SettleRecord(i, TOriginalFate::Kept);
   }

@@ -29,7 +29,8 @@ TSortingRun::TSortingRun(std::string caption, std::string report_path, std::stri
 }
 
 void TSortingRun::Execute() {
-  platform_.file_system.RunBegins();
+  platform_.file_system.RunBegins(
+      switches_.IoProfile == TIoProfile::Fast ? TDirectoryKeeping::Run : TDirectoryKeeping::Record);
   host_.SetStartEnabled(false);
   try {
     protocol_.Clear();
