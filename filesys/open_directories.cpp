@@ -29,7 +29,8 @@ void TOpenDirectories::Forget(const std::string& host_path) {
   std::vector<std::string> gone;
   const auto [same, after_same] = places_.equal_range(folded);
   for (auto k = same; k != after_same; ++k) gone.push_back(k->second);
-  for (auto k = places_.lower_bound(below); k != places_.end() && k->first.starts_with(below); ++k) {
+  for (auto k = places_.lower_bound(below); k != places_.end() && k->first.starts_with(below);
+       ++k) {
     gone.push_back(k->second);
   }
   for (const std::string& key : gone) Drop(key);

@@ -110,6 +110,8 @@ TPosixFileSystem::TPosixFileSystem(TDriveTable drives) : drives_(drives) {}
 
 void TPosixFileSystem::MapDrive(char letter, const std::string& host_directory) {
   drives_.Map(letter, host_directory);
+  // The drive's paths may lead elsewhere now.
+  if (TOpenDirectories* const kept = KeptDirectories()) kept->Clear();
 }
 
 TResultCode TPosixFileSystem::Reach(const TLocation& where, TPlace& place, TWalk walk) const {

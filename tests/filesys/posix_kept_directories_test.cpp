@@ -148,6 +148,14 @@ TEST(PosixKeptDirectoriesTest, ADirectoryTheRunMakesIsUsedAtOnce) {
   EXPECT_TRUE(fs::exists(run.temp / "d/new/f.txt"));
 }
 
+TEST(PosixKeptDirectoriesTest, ARemappedDriveIsWalkedAfresh) {
+  TKeptRun run(TDirectoryKeeping::Run);
+  ASSERT_TRUE(run.files.FileExists("T:\\src\\original.txt"));
+  fs::create_directories(run.temp / "other/src");
+  run.files.MapDrive('T', (run.temp / "other").string());
+  EXPECT_FALSE(run.files.FileExists("T:\\src\\original.txt"));
+}
+
 TEST(PosixKeptDirectoriesTest, AStampedRemovalWalksAfresh) {
   // The original's directory was kept open; outside the run it is put aside
   // and a new one takes its name, holding the same file under a second link.
