@@ -63,8 +63,12 @@ void TSortingRun::PlaceFiles() {
     FindRenamableOriginals();
   }
   StageContainedSamples();
+  TFileSystem& fs = platform_.file_system;
   for (std::size_t i = 1; i <= records_.Count() && !StopSeen(); ++i) {
+    // Each record's paths are walked once, whatever is asked of them.
+    fs.RecordBegins();
     PlaceFile(i);
+    fs.RecordEnds();
     // Without a move, the original stays whatever became of its copy.
     if (results_.Known(i) && !switches_.MoveFiles) SettleRecord(i, TOriginalFate::Kept);
   }

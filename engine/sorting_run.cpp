@@ -39,7 +39,8 @@ void TSortingRun::StoreSamplesWith(TSampleStore& store) {
 }
 
 void TSortingRun::Execute() {
-  platform_.file_system.RunBegins();
+  platform_.file_system.RunBegins(
+      switches_.IoProfile == TIoProfile::Fast ? TDirectoryKeeping::Run : TDirectoryKeeping::Record);
   host_.SetStartEnabled(false);
   try {
     protocol_.Clear();

@@ -130,6 +130,17 @@ struct TCopyOutcome {
   bool stopped = false;
 };
 
+// How long a backend may keep open the directories its walks reached, where
+// it walks a path name by name. Never across a stamped removal, which always
+// walks afresh.
+enum class TDirectoryKeeping {
+  // Through one record's work: every record asks the file system afresh.
+  Record,
+  // Through the whole run, a bounded number of them, each dropped once the
+  // run itself creates, renames or removes at its path or above it.
+  Run
+};
+
 // The file and directory operations of the program, on Windows paths
 // (names chosen apart from the Win32 macros CreateDirectory, DeleteFile, ...)
 // ("C:\VIRUSES\W", "a\b", "\x", "D:rel"). A relative path is taken relative
@@ -142,10 +153,16 @@ class TFileSystem {
   // directories it looks into (their names, read for a lookup in another
   // letter case), since a run goes back to the same directories many times.
   // Outside a run it keeps nothing of the kind, so that memory stays the same
-  // from one run to the next however many directories each one saw.
-  virtual void RunBegins() = 0;
+  // from one run to the next however many directories each one saw. How long
+  // the directories a path leads through may be kept open once walked, see
+  // TDirectoryKeeping.
+  virtual void RunBegins(TDirectoryKeeping keeping) = 0;
   // Drops what was kept for the run.
   virtual void RunEnds() = 0;
+  // One record's work begins and ends: within it, the paths it names may be
+  // walked once and the directories reached shared by every operation on them.
+  virtual void RecordBegins() {}
+  virtual void RecordEnds() {}
 
   // True only for a regular file, or a link to one.
   virtual bool FileExists(const std::string& path) = 0;

@@ -20,17 +20,13 @@ std::optional<std::vector<std::string>> HostComponents(const std::string& host_p
   return components;
 }
 
-namespace {
-
-std::string JoinHostPath(std::string directory, const std::vector<std::string>& components) {
+std::string JoinHostPath(std::string directory, std::span<const std::string> components) {
   for (const std::string& component : components) {
     if (directory.back() != '/') directory += '/';
     directory += component;
   }
   return directory;
 }
-
-}  // namespace
 
 TMappedDrives::TMappedDrives(const TTable& drives) {
   for (const auto& [letter, host_directory] : drives) Map(letter, host_directory);

@@ -2,6 +2,7 @@
 
 #include <map>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,9 @@ namespace sortilex {
 // The components of a host path made absolute against the process's working
 // directory and normalised without looking at the disk.
 std::optional<std::vector<std::string>> HostComponents(const std::string& host_path);
+
+// The host directory `directory` followed by the names `components`, "/" between.
+std::string JoinHostPath(std::string directory, std::span<const std::string> components);
 
 // The drive letters of a Windows namespace on a POSIX system, each mapped to
 // a host directory, and the directory each drive remembers: where a Windows

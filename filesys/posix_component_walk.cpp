@@ -90,21 +90,13 @@ TDescriptor::~TDescriptor() {
   if (IsOpen()) close(value_);
 }
 
-int WalkDirectories(int start, std::span<const std::string> names, TLinks links,
-                    TFoldedNames& known, TDescriptor& reached) {
-  // Opened for the path alone: a directory that may be passed but not read
-  // can still be walked through.
+int EnterDirectory(int from, std::string name, TLinks links, TFoldedNames& known,
+                   TDescriptor& reached) {
   const int flags = O_PATH | O_DIRECTORY | O_CLOEXEC | (links == TLinks::Refuse ? O_NOFOLLOW : 0);
-  TDescriptor current(openat(start, ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
-  if (!current.IsOpen()) return errno;
-  for (std::string name : names) {
-    TDescriptor next(ActOnStoredName(current.Get(), name, known, [&](const char* stored) {
-      return openat(current.Get(), stored, flags);
-    }));
-    if (!next.IsOpen()) return errno;
-    current = std::move(next);
-  }
-  reached = std::move(current);
+  TDescriptor next(ActOnStoredName(
+      from, name, known, [&](const char* stored) { return openat(from, stored, flags); }));
+  if (!next.IsOpen()) return errno;
+  reached = std::move(next);
   return 0;
 }
 

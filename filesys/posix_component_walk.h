@@ -83,12 +83,12 @@ auto ActOnStoredName(int directory, std::string& name, TFoldedNames& known, TAct
 // Whether a walk goes through symbolic links among the directories it enters.
 enum class TLinks { Follow, Refuse };
 
-// Enters the directories `names` one after the other, each by its name in
-// the one before (found as ActOnStoredName finds it), beginning in the open directory `start`, and
-// leaves the last one open in `reached` (a new descriptor of `start` itself when there are no
-// names). With TLinks::Refuse a name that is a symbolic link ends the walk, so where it leads
-// depends on no link. Returns 0 or the errno of the step that failed.
-int WalkDirectories(int start, std::span<const std::string> names, TLinks links,
-                    TFoldedNames& known, TDescriptor& reached);
+// Enters the directory `name` of the open directory `from` (found as
+// ActOnStoredName finds it) and leaves it open in `reached`, opened for its
+// path alone, so that a directory that may be passed but not read can still
+// be walked through. With TLinks::Refuse a name that is a symbolic link fails
+// the step, so where a walk leads depends on no link. Returns 0 or the errno.
+int EnterDirectory(int from, std::string name, TLinks links, TFoldedNames& known,
+                   TDescriptor& reached);
 
 }  // namespace sortilex

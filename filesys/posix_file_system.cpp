@@ -110,9 +110,11 @@ TPosixFileSystem::TPosixFileSystem(TDriveTable drives) : drives_(drives) {}
 
 void TPosixFileSystem::MapDrive(char letter, const std::string& host_directory) {
   drives_.Map(letter, host_directory);
+  // The drive's paths may lead elsewhere now.
+  if (TOpenDirectories* const kept = KeptDirectories()) kept->Clear();
 }
 
-TResultCode TPosixFileSystem::Reach(const TLocation& where, TPlace& place) const {
+TResultCode TPosixFileSystem::Reach(const TLocation& where, TPlace& place, TWalk walk) const {
   if (where.empty_name) return result::kInvalidName;
   const std::vector<std::string>& components = where.components;
   const bool below = confinement_ && confinement_->drive == where.drive &&
@@ -121,13 +123,27 @@ TResultCode TPosixFileSystem::Reach(const TLocation& where, TPlace& place) const
                                 components.begin(), [](const std::string& a, const std::string& b) {
                                   return a == b || FoldCase(a) == FoldCase(b);
                                 });
-  TDescriptor root;
-  std::size_t first = 0;
-  if (below) {
-    first = confinement_->components.size();
-  } else {
-    root =
-        TDescriptor(open(drives_.HostRoot(where.drive).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+  const std::size_t first = below ? confinement_->components.size() : 0;
+  const std::size_t last = components.empty() ? 0 : components.size() - 1;
+  TOpenDirectories* const kept = walk == TWalk::FromKept ? KeptDirectories() : nullptr;
+  // A directory is kept under the path as written: the same names, looked up
+  // the same way, lead to the same directory until the run changes it.
+  std::vector<std::string> keys;
+  if (kept) {
+    std::string key = std::string("W") + where.drive;
+    for (std::size_t k = 0; k < last; ++k) keys.push_back(key += "\\" + components[k]);
+  }
+  std::shared_ptr<const TDescriptor> current;
+  std::size_t next = first;
+  for (std::size_t k = keys.size(); k > first && !current; --k) {
+    if (const TOpenDirectories::TKept* found = kept->Find(keys[k - 1])) {
+      current = found->handle;
+      next = k;
+    }
+  }
+  if (!current && below) current = confinement_->directory;
+  if (!current) {
+    TDescriptor root(open(drives_.HostRoot(where.drive).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
     // A drive whose directory is gone: for the root itself it is the missing
     // name, for anything below it a missing directory on the way.
     if (!root.IsOpen()) {
@@ -136,20 +152,31 @@ TResultCode TPosixFileSystem::Reach(const TLocation& where, TPlace& place) const
       return errno == ENOTDIR ? ResultFromErrno(errno, result::kPathNotFound)
                               : ResultFromErrno(errno);
     }
+    current = std::make_shared<const TDescriptor>(std::move(root));
   }
-  const std::size_t last = components.empty() ? 0 : components.size() - 1;
-  const std::span<const std::string> on_the_way(components.data() + first, last - first);
-  const int error =
-      WalkDirectories(below ? confinement_->directory.Get() : root.Get(), on_the_way,
-                      below ? TLinks::Refuse : TLinks::Follow, FoldedNames(), place.directory);
-  if (error == ENOENT || error == ENOTDIR) return ResultFromErrno(error, result::kPathNotFound);
-  if (error != 0) return ResultFromErrno(error);
+  const TLinks links = below ? TLinks::Refuse : TLinks::Follow;
+  for (; next < last; ++next) {
+    TDescriptor entered;
+    const int error =
+        EnterDirectory(current->Get(), components[next], links, FoldedNames(), entered);
+    if (error == ENOENT || error == ENOTDIR) return ResultFromErrno(error, result::kPathNotFound);
+    if (error != 0) return ResultFromErrno(error);
+    current = std::make_shared<const TDescriptor>(std::move(entered));
+    if (kept) {
+      const std::span<const std::string> on_the_way(components.data(), next + 1);
+      kept->Keep(keys[next], JoinHostPath(drives_.HostRoot(where.drive), on_the_way),
+                 {current, below});
+    }
+  }
+  place.directory = std::move(current);
   place.name = components.empty() ? "." : components.back();
+  place.host_path = where.host_path;
   place.confined = below;
   return result::kSuccess;
 }
 
-TResultCode TPosixFileSystem::ReachHost(const std::string& host_path, TPlace& place) const {
+TResultCode TPosixFileSystem::ReachHost(const std::string& host_path, TPlace& place,
+                                        TWalk walk) const {
   // A NUL would cut the name short at the system call; a name followed by
   // "/" is a directory's.
   if (host_path.empty() || host_path.find('\0') != std::string::npos) {
@@ -158,26 +185,58 @@ TResultCode TPosixFileSystem::ReachHost(const std::string& host_path, TPlace& pl
   if (host_path.back() == '/') return result::kInvalidName;
   const std::optional<std::vector<std::string>> components = HostComponents(host_path);
   if (!components) return result::kPathNotFound;
-  TDescriptor current(open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
-  if (!current.IsOpen()) return ResultFromErrno(errno);
-  // From the confinement on, wherever the walk meets it, no link is followed.
-  bool below = IsConfinement(current.Get());
   const std::size_t last = components->empty() ? 0 : components->size() - 1;
-  for (std::size_t k = 0; k < last; ++k) {
-    TDescriptor next(openat(current.Get(), (*components)[k].c_str(),
-                            O_PATH | O_DIRECTORY | O_CLOEXEC | NoFollowOpen(below)));
-    if (!next.IsOpen()) {
+  TOpenDirectories* const kept = walk == TWalk::FromKept ? KeptDirectories() : nullptr;
+  std::vector<std::string> keys;
+  if (kept) {
+    std::string key = "H";
+    for (std::size_t k = 0; k < last; ++k) keys.push_back(key += "/" + (*components)[k]);
+  }
+  std::shared_ptr<const TDescriptor> current;
+  bool below = false;
+  std::size_t next = 0;
+  for (std::size_t k = keys.size(); k > 0 && !current; --k) {
+    if (const TOpenDirectories::TKept* found = kept->Find(keys[k - 1])) {
+      current = found->handle;
+      below = found->confined;
+      next = k;
+    }
+  }
+  if (!current) {
+    TDescriptor root(open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (!root.IsOpen()) return ResultFromErrno(errno);
+    current = std::make_shared<const TDescriptor>(std::move(root));
+    below = IsConfinement(current->Get());
+  }
+  // From the confinement on, wherever the walk meets it, no link is followed.
+  for (; next < last; ++next) {
+    TDescriptor entered(openat(current->Get(), (*components)[next].c_str(),
+                               O_PATH | O_DIRECTORY | O_CLOEXEC | NoFollowOpen(below)));
+    if (!entered.IsOpen()) {
       return errno == ENOENT || errno == ENOTDIR ? ResultFromErrno(errno, result::kPathNotFound)
                                                  : ResultFromErrno(errno);
     }
-    current = std::move(next);
-    below = below || IsConfinement(current.Get());
+    current = std::make_shared<const TDescriptor>(std::move(entered));
+    below = below || IsConfinement(current->Get());
+    if (kept) {
+      const std::span<const std::string> on_the_way(components->data(), next + 1);
+      kept->Keep(keys[next], JoinHostPath("/", on_the_way), {current, below});
+    }
   }
   place.directory = std::move(current);
   place.name = components->empty() ? "." : components->back();
+  place.host_path = JoinHostPath("/", *components);
   place.confined = below;
   place.exact = true;
   return result::kSuccess;
+}
+
+TOpenDirectories* TPosixFileSystem::KeptDirectories() const {
+  return run_ && run_->kept_directories ? &*run_->kept_directories : nullptr;
+}
+
+void TPosixFileSystem::Changed(const TPlace& place) const {
+  if (TOpenDirectories* const kept = KeptDirectories()) kept->Forget(place.host_path);
 }
 
 bool TPosixFileSystem::IsConfinement(int directory) const {
@@ -191,23 +250,51 @@ TResultCode TPosixFileSystem::ConfineBelow(const std::string& directory) {
   if (!where) return result::kPathNotFound;
   TPlace place;
   if (const TResultCode code = Reach(*where, place); code != result::kSuccess) return code;
-  TDescriptor opened(ActOnStored(place, [&](const char* name) {
-    return openat(place.directory.Get(), name, O_PATH | O_DIRECTORY | O_CLOEXEC);
+  auto opened = std::make_shared<TDescriptor>(ActOnStored(place, [&](const char* name) {
+    return openat(place.directory->Get(), name, O_PATH | O_DIRECTORY | O_CLOEXEC);
   }));
-  if (!opened.IsOpen()) {
+  if (!opened->IsOpen()) {
     return errno == ENOTDIR ? ResultFromErrno(errno, result::kDirectory) : ResultFromErrno(errno);
   }
   struct stat info {};
-  if (fstat(opened.Get(), &info) != 0) return ResultFromErrno(errno);
+  if (fstat(opened->Get(), &info) != 0) return ResultFromErrno(errno);
   confinement_ = TConfinement{where->drive, where->components, std::move(opened), IdentityOf(info)};
+  // Walks that began before it followed links that no walk follows now.
+  if (TOpenDirectories* const kept = KeptDirectories()) kept->Clear();
   return result::kSuccess;
 }
 
-void TPosixFileSystem::EndConfinement() { confinement_.reset(); }
+void TPosixFileSystem::EndConfinement() {
+  confinement_.reset();
+  // Which walks follow links has changed with it.
+  if (TOpenDirectories* const kept = KeptDirectories()) kept->Clear();
+}
 
-void TPosixFileSystem::RunBegins() { run_.emplace(); }
+namespace {
+
+// A few hundred: the directories of a run's tree and of its samples, where
+// most runs have fewer, while the process keeps descriptors to spare.
+constexpr std::size_t kKeptDirectories = 256;
+
+}  // namespace
+
+void TPosixFileSystem::RunBegins(TDirectoryKeeping keeping) {
+  run_.emplace();
+  run_->keeping = keeping;
+  if (keeping == TDirectoryKeeping::Run) run_->kept_directories.emplace(kKeptDirectories);
+}
 
 void TPosixFileSystem::RunEnds() { run_.reset(); }
+
+void TPosixFileSystem::RecordBegins() {
+  if (run_ && run_->keeping == TDirectoryKeeping::Record) {
+    run_->kept_directories.emplace(kKeptDirectories);
+  }
+}
+
+void TPosixFileSystem::RecordEnds() {
+  if (run_ && run_->keeping == TDirectoryKeeping::Record) run_->kept_directories.reset();
+}
 
 TFoldedNames& TPosixFileSystem::FoldedNames() const {
   if (run_) return run_->folded_names;
@@ -231,7 +318,7 @@ bool TPosixFileSystem::FileExistsAt(TPlace& place) const {
   struct stat info {};
   return ActOnStored(place,
                      [&](const char* name) {
-                       return fstatat(place.directory.Get(), name, &info,
+                       return fstatat(place.directory->Get(), name, &info,
                                       NoFollowAt(place.confined));
                      }) == 0 &&
          S_ISREG(info.st_mode);
@@ -243,10 +330,11 @@ TResultCode TPosixFileSystem::MakeDirectory(const std::string& path) {
   if (EndsInForbiddenName(where->components)) return result::kInvalidName;
   TPlace place;
   if (const TResultCode code = Reach(*where, place); code != result::kSuccess) return code;
-  place.name = NameToCreate(place.directory.Get(), place.name, FoldedNames());
+  place.name = NameToCreate(place.directory->Get(), place.name, FoldedNames());
   // mkdirat never follows a link at the new name: it fails with EEXIST.
-  if (mkdirat(place.directory.Get(), place.name.c_str(), 0777) != 0) return ResultFromErrno(errno);
-  FoldedNames().Created(place.directory.Get(), place.name);
+  if (mkdirat(place.directory->Get(), place.name.c_str(), 0777) != 0) return ResultFromErrno(errno);
+  Changed(place);
+  FoldedNames().Created(place.directory->Get(), place.name);
   return result::kSuccess;
 }
 
@@ -256,7 +344,7 @@ TResultCode TPosixFileSystem::ChangeDirectory(const std::string& path) {
   TPlace place;
   if (const TResultCode code = Reach(*where, place); code != result::kSuccess) return code;
   const TDescriptor entered(ActOnStored(place, [&](const char* name) {
-    return openat(place.directory.Get(), name,
+    return openat(place.directory->Get(), name,
                   O_PATH | O_DIRECTORY | O_CLOEXEC | NoFollowOpen(place.confined));
   }));
   if (!entered.IsOpen()) {
@@ -290,13 +378,13 @@ TResultCode TPosixFileSystem::ClearAttributesAt(TPlace& place) const {
   // A file that is writable already is left alone.
   struct stat info {};
   if (ActOnStored(place, [&](const char* name) {
-        return fstatat(place.directory.Get(), name, &info, AT_SYMLINK_NOFOLLOW);
+        return fstatat(place.directory->Get(), name, &info, AT_SYMLINK_NOFOLLOW);
       }) != 0) {
     return ResultFromErrno(errno);
   }
   if (S_ISLNK(info.st_mode) || (info.st_mode & S_IWUSR) != 0) return result::kSuccess;
   const TDescriptor named(
-      openat(place.directory.Get(), place.name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+      openat(place.directory->Get(), place.name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
   if (!named.IsOpen()) return ResultFromErrno(errno);
   // A descriptor opened for its path alone can't be changed through; its
   // entry in /proc names the very file it holds.
@@ -328,12 +416,12 @@ TOpenResult TPosixFileSystem::OpenHost(const std::string& host_path, TOpenMode m
 
 TOpenResult TPosixFileSystem::OpenAt(TPlace& place, TOpenMode mode) {
   const bool creates = mode.disposition != TDisposition::OpenExisting;
-  if (creates) place.name = NameToCreate(place.directory.Get(), place.name, FoldedNames());
+  if (creates) place.name = NameToCreate(place.directory->Get(), place.name, FoldedNames());
   // Without O_NONBLOCK, opening a FIFO would wait for its other end for ever;
   // regular files, the only ones kept, ignore the flag.
   const int descriptor = ActOnStored(place, [&](const char* name) {
     return openat(
-        place.directory.Get(), name,
+        place.directory->Get(), name,
         OpenFlags(mode) | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | NoFollowOpen(place.confined), 0666);
   });
   if (descriptor < 0) {
@@ -345,7 +433,10 @@ TOpenResult TPosixFileSystem::OpenAt(TPlace& place, TOpenMode mode) {
     close(descriptor);
     return {{}, code};
   }
-  if (creates) FoldedNames().Created(place.directory.Get(), place.name);
+  if (creates) {
+    FoldedNames().Created(place.directory->Get(), place.name);
+    Changed(place);
+  }
   return {{descriptor}, result::kSuccess};
 }
 
@@ -396,32 +487,43 @@ TResultCode TPosixFileSystem::Close(TFileHandle file) {
 
 TResultCode TPosixFileSystem::Remove(const std::string& path) {
   TPlace place;
-  if (const TResultCode code = ReachToRemove(path, place); code != result::kSuccess) return code;
+  if (const TResultCode code = ReachToRemove(path, place, TWalk::FromKept);
+      code != result::kSuccess) {
+    return code;
+  }
   return RemoveAt(place, std::nullopt);
 }
 
 TResultCode TPosixFileSystem::RemoveStamped(const std::string& path, const TFileStamp& stamp) {
   TPlace place;
-  if (const TResultCode code = ReachToRemove(path, place); code != result::kSuccess) return code;
+  // A removal that checks what it deletes walks afresh.
+  if (const TResultCode code = ReachToRemove(path, place, TWalk::Afresh);
+      code != result::kSuccess) {
+    return code;
+  }
   return RemoveAt(place, stamp);
 }
 
 TResultCode TPosixFileSystem::RemoveHostStamped(const std::string& host_path,
                                                 const TFileStamp& stamp) {
   TPlace place;
-  if (const TResultCode code = ReachHost(host_path, place); code != result::kSuccess) return code;
+  if (const TResultCode code = ReachHost(host_path, place, TWalk::Afresh);
+      code != result::kSuccess) {
+    return code;
+  }
   return RemoveAt(place, stamp);
 }
 
-TResultCode TPosixFileSystem::ReachToRemove(const std::string& path, TPlace& place) const {
+TResultCode TPosixFileSystem::ReachToRemove(const std::string& path, TPlace& place,
+                                            TWalk walk) const {
   const std::optional<TLocation> where = drives_.Locate(path);
   if (!where) return result::kPathNotFound;
   if (where->trailing_separator) return result::kInvalidName;
-  return Reach(*where, place);
+  return Reach(*where, place, walk);
 }
 
 TResultCode TPosixFileSystem::RemoveAt(TPlace& place, const std::optional<TFileStamp>& stamp) {
-  const int directory = place.directory.Get();
+  const int directory = place.directory->Get();
   struct stat info {};
   if (ActOnStored(place, [&](const char* stored) {
         return fstatat(directory, stored, &info, AT_SYMLINK_NOFOLLOW);
@@ -443,6 +545,7 @@ TResultCode TPosixFileSystem::RemoveAt(TPlace& place, const std::optional<TFileS
     return result::kAccessDenied;
   }
   if (unlinkat(directory, name, 0) != 0) return ResultFromErrno(errno);
+  Changed(place);
   return result::kSuccess;
 }
 
@@ -454,11 +557,12 @@ TResultCode TPosixFileSystem::RemoveEmptyDirectory(const std::string& path) {
   // unlinkat removes no link in a directory's place: on a link it fails with
   // ENOTDIR, and rmdir(2) never follows one.
   if (ActOnStored(place, [&](const char* stored) {
-        return unlinkat(place.directory.Get(), stored, AT_REMOVEDIR);
+        return unlinkat(place.directory->Get(), stored, AT_REMOVEDIR);
       }) != 0) {
     return errno == ENOTDIR ? ResultFromErrno(errno, result::kDirectory) : ResultFromErrno(errno);
   }
-  FoldedNames().Removed(place.directory.Get(), place.name);
+  FoldedNames().Removed(place.directory->Get(), place.name);
+  Changed(place);
   return result::kSuccess;
 }
 
@@ -487,8 +591,8 @@ TResultCode TPosixFileSystem::RenameAt(TPlace& old_place, const std::string& to)
   // rename follows a link on the way.
   TPlace new_place;
   if (const TResultCode code = Reach(*target, new_place); code != result::kSuccess) return code;
-  const int old_directory = old_place.directory.Get();
-  const int new_directory = new_place.directory.Get();
+  const int old_directory = old_place.directory->Get();
+  const int new_directory = new_place.directory->Get();
   new_place.name = NameToCreate(new_directory, new_place.name, FoldedNames());
   const char* new_name = new_place.name.c_str();
   if (ActOnStored(old_place, [&](const char* old_name) {
@@ -496,6 +600,8 @@ TResultCode TPosixFileSystem::RenameAt(TPlace& old_place, const std::string& to)
       }) == 0) {
     FoldedNames().Removed(old_directory, old_place.name);
     FoldedNames().Created(new_directory, new_place.name);
+    Changed(old_place);
+    Changed(new_place);
     return result::kSuccess;
   }
   // A file system that can't rename without replacing: a second link fails
@@ -507,8 +613,10 @@ TResultCode TPosixFileSystem::RenameAt(TPlace& old_place, const std::string& to)
     return ResultFromErrno(errno);
   }
   FoldedNames().Created(new_directory, new_place.name);
+  Changed(new_place);
   if (unlinkat(old_directory, old_place.name.c_str(), 0) != 0) return ResultFromErrno(errno);
   FoldedNames().Removed(old_directory, old_place.name);
+  Changed(old_place);
   return result::kSuccess;
 }
 
@@ -518,7 +626,7 @@ TResultCode TPosixFileSystem::FlushFileSystem(const std::string& path) {
   TPlace place;
   if (const TResultCode code = Reach(*where, place); code != result::kSuccess) return code;
   const TDescriptor named(ActOnStored(place, [&](const char* name) {
-    return openat(place.directory.Get(), name,
+    return openat(place.directory->Get(), name,
                   O_RDONLY | O_CLOEXEC | O_NONBLOCK | NoFollowOpen(place.confined));
   }));
   if (!named.IsOpen()) return ResultFromErrno(errno);
@@ -570,7 +678,7 @@ std::optional<TFileStamp> TPosixFileSystem::HostStamp(const std::string& host_pa
 std::optional<struct stat> TPosixFileSystem::StatusAt(TPlace& place, int flags) const {
   struct stat info {};
   if (ActOnStored(place, [&](const char* name) {
-        return fstatat(place.directory.Get(), name, &info, flags);
+        return fstatat(place.directory->Get(), name, &info, flags);
       }) != 0) {
     return std::nullopt;
   }
@@ -595,7 +703,7 @@ TResultCode TPosixFileSystem::ListEntries(const std::string& path, mode_t type,
   TPlace place;
   if (const TResultCode code = Reach(*where, place); code != result::kSuccess) return code;
   const int descriptor = ActOnStored(place, [&](const char* name) {
-    return openat(place.directory.Get(), name,
+    return openat(place.directory->Get(), name,
                   O_RDONLY | O_DIRECTORY | O_CLOEXEC | NoFollowOpen(place.confined));
   });
   if (descriptor < 0) return ResultFromErrno(errno);

@@ -3,12 +3,14 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "filesys/file_system.h"
 #include "filesys/mapped_drives.h"
+#include "filesys/open_directories.h"
 #include "filesys/posix_component_walk.h"
 
 namespace sortilex {
@@ -36,8 +38,10 @@ class TPosixFileSystem : public TFileSystem {
   // The drive's remembered directory goes back to its root.
   void MapDrive(char letter, const std::string& host_directory);
 
-  void RunBegins() override;
+  void RunBegins(TDirectoryKeeping keeping) override;
   void RunEnds() override;
+  void RecordBegins() override;
+  void RecordEnds() override;
   bool FileExists(const std::string& path) override;
   TResultCode ConfineBelow(const std::string& directory) override;
   void EndConfinement() override;
@@ -99,8 +103,11 @@ class TPosixFileSystem : public TFileSystem {
   // confinement, a link met on the way has ended the walk and a link at the
   // end is not to be followed.
   struct TPlace {
-    TDescriptor directory;
+    // Shared with the directories kept open, where the walk keeps them.
+    std::shared_ptr<const TDescriptor> directory;
     std::string name;
+    // Where the name lies on the host, as written.
+    std::string host_path;
     bool confined = false;
     // A host path's name, which is taken only as it is written.
     bool exact = false;
@@ -111,7 +118,7 @@ class TPosixFileSystem : public TFileSystem {
   template <typename TAct>
   auto ActOnStored(TPlace& place, TAct act) const {
     if (place.exact) return act(place.name.c_str());
-    return ActOnStoredName(place.directory.Get(), place.name, FoldedNames(), act);
+    return ActOnStoredName(place.directory->Get(), place.name, FoldedNames(), act);
   }
 
   // The directory below which no link is followed: its place and an open
@@ -119,22 +126,32 @@ class TPosixFileSystem : public TFileSystem {
   struct TConfinement {
     char drive = 0;
     std::vector<std::string> components;
-    TDescriptor directory;
+    std::shared_ptr<const TDescriptor> directory;
     TFileIdentity identity;
   };
 
+  // Whether a walk may start in a directory kept open.
+  enum class TWalk { FromKept, Afresh };
+
   // Opens the directory that holds the last component: one component after
   // the other, from the confinement's handle for a path below it, else from
-  // the drive's root. A missing directory on the way is 3, a component of
-  // only dots and blanks 123.
-  TResultCode Reach(const TLocation& where, TPlace& place) const;
+  // the drive's root, or from the deepest directory on the way that is kept
+  // open. A missing directory on the way is 3, a component of only dots and
+  // blanks 123.
+  TResultCode Reach(const TLocation& where, TPlace& place, TWalk walk = TWalk::FromKept) const;
   // Opens the directory that holds the last name of a host path (see
   // HostFileExists); a missing directory on the way is 3.
-  TResultCode ReachHost(const std::string& host_path, TPlace& place) const;
+  TResultCode ReachHost(const std::string& host_path, TPlace& place,
+                        TWalk walk = TWalk::FromKept) const;
+  // The directories kept open now; null where none may be.
+  TOpenDirectories* KeptDirectories() const;
+  // The run itself created, renamed or removed at the place: no directory
+  // kept at its path or below is used again.
+  void Changed(const TPlace& place) const;
   // True when the open directory is the confinement's.
   bool IsConfinement(int directory) const;
   // A Windows path's place, for a removal.
-  TResultCode ReachToRemove(const std::string& path, TPlace& place) const;
+  TResultCode ReachToRemove(const std::string& path, TPlace& place, TWalk walk) const;
   // The operations once the place of their name is reached.
   bool FileExistsAt(TPlace& place) const;
   TResultCode ClearAttributesAt(TPlace& place) const;
@@ -154,6 +171,9 @@ class TPosixFileSystem : public TFileSystem {
   struct TRunState {
     // Learnt on the way by the lookups, which change nothing else.
     TFoldedNames folded_names;
+    TDirectoryKeeping keeping = TDirectoryKeeping::Record;
+    // Through the run or the record, as `keeping` says.
+    std::optional<TOpenDirectories> kept_directories;
   };
   // The names known to the lookups: the run's; outside a run, fresh ones
   // each time, so that each lookup reads its directory anew.

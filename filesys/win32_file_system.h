@@ -17,7 +17,7 @@ class TWin32FileSystem : public TFileSystem {
   TResultCode ConfineBelow(const std::string& directory) override;
   void EndConfinement() override;
   // Windows finds names in any letter case itself: nothing to keep for a run.
-  void RunBegins() override {}
+  void RunBegins(TDirectoryKeeping) override {}
   void RunEnds() override {}
   TResultCode MakeDirectory(const std::string& path) override;
   TResultCode ChangeDirectory(const std::string& path) override;

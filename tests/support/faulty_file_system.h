@@ -45,7 +45,9 @@ class TFaultyFileSystem : public TFileSystem {
     return inner_.ConfineBelow(directory);
   }
   void EndConfinement() override { inner_.EndConfinement(); }
-  void RunBegins() override { inner_.RunBegins(); }
+  void RunBegins(TDirectoryKeeping keeping) override { inner_.RunBegins(keeping); }
+  void RecordBegins() override { inner_.RecordBegins(); }
+  void RecordEnds() override { inner_.RecordEnds(); }
   void RunEnds() override { inner_.RunEnds(); }
   TResultCode MakeDirectory(const std::string& path) override;
   TResultCode ChangeDirectory(const std::string& path) override;
