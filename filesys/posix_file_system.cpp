@@ -278,6 +278,8 @@ constexpr std::size_t kKeptDirectories = 256;
 
 }  // namespace
 
+TPosixFileSystem::TRunState::TRunState() = default;
+
 void TPosixFileSystem::RunBegins(TDirectoryKeeping keeping) {
   run_.emplace();
   run_->keeping = keeping;

@@ -169,6 +169,8 @@ class TPosixFileSystem : public TFileSystem {
 
   // What is kept from RunBegins to RunEnds and dropped then.
   struct TRunState {
+    // Declared, so that clang counts it constructible inside this class.
+    TRunState();
     // Learnt on the way by the lookups, which change nothing else.
     TFoldedNames folded_names;
     TDirectoryKeeping keeping = TDirectoryKeeping::Record;
