@@ -174,6 +174,8 @@ class TPosixFileSystem : public TFileSystem {
     TDirectoryKeeping keeping = TDirectoryKeeping::Record;
     // Through the run or the record, as `keeping` says.
     std::optional<TOpenDirectories> kept_directories;
+    // A clone was refused by the file systems: the run's copies no longer try.
+    bool clones_refused = false;
   };
   // The names known to the lookups: the run's; outside a run, fresh ones
   // each time, so that each lookup reads its directory anew.
