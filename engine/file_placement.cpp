@@ -385,6 +385,12 @@ std::optional<std::string> TSortingRun::IdenticalInTree(std::size_t i,
                                                         const std::string& directory) {
   // Into a directory of no files the source is not even opened.
   if (!identical_.HoldsFiles(directory)) return std::nullopt;
+  // Nor where no file there has the size the sample was stamped with: its
+  // contents can't stand there (a link's stamp tells nothing of its file).
+  const std::optional<TFileStamp>& stamp = results_.Stamp(i);
+  if (stamp && !stamp->link && !identical_.HoldsFileOfSize(directory, stamp->size)) {
+    return std::nullopt;
+  }
   TFileSystem& fs = platform_.file_system;
   const TOpenResult source = Open(fs, Original(i), kReadExisting);
   if (source.code != result::kSuccess) return std::nullopt;

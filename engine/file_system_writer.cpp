@@ -8,7 +8,6 @@
 #include "filesys/content_digest.h"
 #include "filesys/observe_contents.h"
 #include "filesys/temporary_file.h"
-#include "platform/process_id.h"
 
 namespace sortilex {
 
@@ -70,9 +69,8 @@ TOpenResult TFileSystemWriter::OpenOriginal(const TFilePath& original) {
 }
 
 TReceivingFile TFileSystemWriter::CreateTemporary(const std::string& directory) {
-  TTemporaryFile made = CreateTemporaryFile(file_system_, directory, [this] {
-    return TemporaryName(CurrentProcessId(), ++temporaries_);
-  });
+  TTemporaryFile made = CreateTemporaryFile(
+      file_system_, directory, [this] { return TemporaryName(process_id_, ++temporaries_); });
   return {std::move(made.path), made.opened};
 }
 

@@ -4,6 +4,7 @@
 
 #include "engine/sample_store.h"
 #include "engine/tree_writer.h"
+#include "platform/process_id.h"
 
 namespace sortilex {
 
@@ -42,6 +43,8 @@ class TFileSystemWriter : public TTreeWriter {
   TSampleStore& store_;
   // Numbers the temporary names.
   std::uint64_t temporaries_ = 0;
+  // Part of every temporary name; asked once, since a run stays in its process.
+  std::uint64_t process_id_ = CurrentProcessId();
 };
 
 }  // namespace sortilex

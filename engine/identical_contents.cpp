@@ -1,5 +1,7 @@
 #include "engine/identical_contents.h"
 
+#include <algorithm>
+
 #include "engine/temporary_names.h"
 #include "filesys/content_digest.h"
 
@@ -38,6 +40,11 @@ std::vector<TIdenticalContents::TFile>& TIdenticalContents::FilesOf(const std::s
     }
   }
   return known->second;
+}
+
+bool TIdenticalContents::HoldsFileOfSize(const std::string& directory, std::uint64_t size) {
+  return std::ranges::any_of(FilesOf(directory),
+                             [size](const TFile& file) { return file.size == size; });
 }
 
 std::optional<std::string> TIdenticalContents::Find(

@@ -28,6 +28,8 @@ class TIdenticalContents {
 
   // Whether any file stands in `directory`, placed or found there.
   bool HoldsFiles(const std::string& directory) { return !FilesOf(directory).empty(); }
+  // Whether a file of contents of size `size` stands in `directory`.
+  bool HoldsFileOfSize(const std::string& directory, std::uint64_t size);
   // A file in `directory` with the contents of size `size` and the hash
   // `sha256()` (asked for only when a file of that size is there); empty
   // when there is none.

@@ -51,18 +51,24 @@ void TFoldedNames::Created(int directory, const std::string& name) {
   // Nothing read yet, nothing to keep up to date.
   if (listings_.empty()) return;
   struct stat info {};
-  if (fstat(directory, &info) != 0) return;
-  const auto listing = listings_.find({info.st_dev, info.st_ino});
+  if (fstat(directory, &info) == 0) Created(info, name);
+}
+
+void TFoldedNames::Created(const struct stat& directory, const std::string& name) {
+  const auto listing = listings_.find({directory.st_dev, directory.st_ino});
   if (listing == listings_.end()) return;
   Add(listing->second.names, name);
-  listing->second.modified = info.st_mtim;
+  listing->second.modified = directory.st_mtim;
 }
 
 void TFoldedNames::Removed(int directory, const std::string& name) {
   if (listings_.empty()) return;
   struct stat info {};
-  if (fstat(directory, &info) != 0) return;
-  const auto listing = listings_.find({info.st_dev, info.st_ino});
+  if (fstat(directory, &info) == 0) Removed({info.st_dev, info.st_ino}, name);
+}
+
+void TFoldedNames::Removed(const TKey& directory, const std::string& name) {
+  const auto listing = listings_.find(directory);
   if (listing == listings_.end()) return;
   const auto found = listing->second.names.find(FoldCase(name));
   if (found == listing->second.names.end()) return;
@@ -72,6 +78,20 @@ void TFoldedNames::Removed(int directory, const std::string& name) {
   } else {
     listings_.erase(listing);
   }
+}
+
+void TFoldedNames::Renamed(int from, const std::string& from_name, int to,
+                           const std::string& to_name) {
+  if (listings_.empty()) return;
+  if (from != to) {
+    Removed(from, from_name);
+    Created(to, to_name);
+    return;
+  }
+  struct stat info {};
+  if (fstat(to, &info) != 0) return;
+  Removed({info.st_dev, info.st_ino}, from_name);
+  Created(info, to_name);
 }
 
 std::string NameToCreate(int directory, const std::string& name, TFoldedNames& known) {

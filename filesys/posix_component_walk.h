@@ -1,5 +1,6 @@
 #pragma once
 
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <time.h>
 
@@ -46,6 +47,9 @@ class TFoldedNames {
   // Tells of a name just renamed away from the open directory; what its
   // modification time says of the change is left to the next creation.
   void Removed(int directory, const std::string& name);
+  // Tells of `from_name` renamed to `to_name` between the open directories,
+  // as Removed and Created would, asking once for a directory that is both.
+  void Renamed(int from, const std::string& from_name, int to, const std::string& to_name);
 
  private:
   struct TListing {
@@ -53,7 +57,11 @@ class TFoldedNames {
     // Folded name -> the one entry that folds so; empty where two or more do.
     std::unordered_map<std::string, std::optional<std::string>> names;
   };
-  std::map<std::pair<dev_t, ino_t>, TListing> listings_;
+  using TKey = std::pair<dev_t, ino_t>;
+  void Created(const struct stat& directory, const std::string& name);
+  void Removed(const TKey& directory, const std::string& name);
+
+  std::map<TKey, TListing> listings_;
 };
 
 // The name under which a new entry `name` is to be made in the open directory,

@@ -54,8 +54,8 @@ int LockFor(TShare share) {
 // file is refused for writing (by its mode, since root passes every
 // permission check), the sharing lock is taken, and only then does
 // CreateAlways cut the file. A refused open thus leaves the file as it was.
-TResultCode SettleOpenedFile(int descriptor, TOpenMode mode) {
-  struct stat info {};
+// `info` is left with the opened file's status.
+TResultCode SettleOpenedFile(int descriptor, TOpenMode mode, struct stat& info) {
   if (fstat(descriptor, &info) != 0) return ResultFromErrno(errno);
   if (!S_ISREG(info.st_mode)) return result::kAccessDenied;
   const bool writes =
@@ -431,10 +431,12 @@ TOpenResult TPosixFileSystem::OpenAt(TPlace& place, TOpenMode mode) {
     // Only CreateNew asks to fail on an existing name.
     return {{}, error == EEXIST ? result::kFileExists : ResultFromErrno(error)};
   }
-  if (const TResultCode code = SettleOpenedFile(descriptor, mode); code != result::kSuccess) {
+  struct stat info {};
+  if (const TResultCode code = SettleOpenedFile(descriptor, mode, info); code != result::kSuccess) {
     close(descriptor);
     return {{}, code};
   }
+  open_identities_[descriptor] = IdentityOf(info);
   if (creates) {
     FoldedNames().Created(place.directory->Get(), place.name);
     Changed(place);
@@ -484,6 +486,7 @@ TResultCode TPosixFileSystem::CopyModificationTime(TFileHandle source, TFileHand
 std::string TPosixFileSystem::LastFailureReason() const { return LatestErrnoText(); }
 
 TResultCode TPosixFileSystem::Close(TFileHandle file) {
+  open_identities_.erase(Descriptor(file));
   return close(Descriptor(file)) == 0 ? result::kSuccess : ResultFromErrno(errno);
 }
 
@@ -600,8 +603,7 @@ TResultCode TPosixFileSystem::RenameAt(TPlace& old_place, const std::string& to)
   if (ActOnStored(old_place, [&](const char* old_name) {
         return renameat2(old_directory, old_name, new_directory, new_name, RENAME_NOREPLACE);
       }) == 0) {
-    FoldedNames().Removed(old_directory, old_place.name);
-    FoldedNames().Created(new_directory, new_place.name);
+    FoldedNames().Renamed(old_directory, old_place.name, new_directory, new_place.name);
     Changed(old_place);
     Changed(new_place);
     return result::kSuccess;
@@ -653,6 +655,9 @@ std::optional<TFileIdentity> TPosixFileSystem::HostIdentity(const std::string& h
 }
 
 std::optional<TFileIdentity> TPosixFileSystem::OpenFileIdentity(TFileHandle file) {
+  if (const auto known = open_identities_.find(Descriptor(file)); known != open_identities_.end()) {
+    return known->second;
+  }
   struct stat info {};
   if (fstat(Descriptor(file), &info) != 0) return std::nullopt;
   return IdentityOf(info);

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "filesys/file_system.h"
@@ -176,10 +177,16 @@ class TPosixFileSystem : public TFileSystem {
     TDirectoryKeeping keeping = TDirectoryKeeping::Record;
     // Through the run or the record, as `keeping` says.
     std::optional<TOpenDirectories> kept_directories;
+    // A clone was refused by the file systems: the run's copies no longer try.
+    bool clones_refused = false;
   };
   // The names known to the lookups: the run's; outside a run, fresh ones
   // each time, so that each lookup reads its directory anew.
   TFoldedNames& FoldedNames() const;
+
+  // The identity of each file open through Open, taken when it was opened:
+  // an open file stays the file it was, so asking again tells nothing new.
+  std::unordered_map<int, TFileIdentity> open_identities_;
 
   mutable std::optional<TRunState> run_;
   mutable TFoldedNames names_outside_a_run_;

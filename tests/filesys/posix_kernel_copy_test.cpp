@@ -81,6 +81,25 @@ TEST_F(KernelCopyTest, CopiesWhatIsLeftOfTheSourceWhole) {
   }
 }
 
+// Through a run, a file system that refused a clone is not asked again:
+// every later copy still arrives whole, from where its source stands.
+TEST_F(KernelCopyTest, EveryCopyOfARunArrivesWholeWhereClonesAreRefused) {
+  TFileSystem& fs = drive_.FileSystem();
+  fs.RunBegins(TDirectoryKeeping::Run);
+  for (const std::size_t size : {std::size_t{5000}, std::size_t{0}, std::size_t{3} << 20}) {
+    for (const std::size_t skip : {std::size_t{0}, size / 2}) {
+      SCOPED_TRACE(std::to_string(size) + " bytes after " + std::to_string(skip));
+      const std::string bytes = Bytes(size);
+      WriteHostFile(drive_.Host("source.bin"), bytes);
+      const TCopyOutcome outcome = Copy(fs, {.kernel_copy = true}, skip);
+      EXPECT_EQ(outcome.code, result::kSuccess);
+      EXPECT_EQ(outcome.copied, size - skip);
+      EXPECT_EQ(Target(), bytes.substr(skip));
+    }
+  }
+  fs.RunEnds();
+}
+
 TEST_F(KernelCopyTest, AnObserverSeesEveryByteOnceThroughTheLargeBuffer) {
   const std::string bytes = Bytes((2 << 20) + 100);
   WriteHostFile(drive_.Host("source.bin"), bytes);
