@@ -134,7 +134,8 @@ TEST_F(SortlxZippedTreeTest, AZipThePasswordDoesNotOpenHoldsOtherContents) {
   // that it holds the sample as.
   for (const auto& [zip, sample] : StoredCollection()) {
     const std::string folder = zip.substr(0, zip.rfind('/') + 1);
-    const auto duplicate = std::find_if(tree.begin(), tree.end(), [&](const auto& file) {
+    // A copy, since clang 14 cannot capture a structured binding.
+    const auto duplicate = std::find_if(tree.begin(), tree.end(), [&, zip = zip](const auto& file) {
       return file.first.starts_with(folder) && file.first != zip;
     });
     ASSERT_NE(duplicate, tree.end()) << zip;
