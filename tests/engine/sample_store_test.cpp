@@ -81,15 +81,17 @@ class SampleStoreTest : public RunFixture {
 TEST_F(SampleStoreTest, AMoveWritesEverySampleSealedAndNeverRenamesIt) {
   for (const TIoProfile profile : {TIoProfile::Exact, TIoProfile::Fast}) {
     SCOPED_TRACE(static_cast<int>(profile));
-    std::filesystem::remove_all(Host("d"));
+    // A destination of its own per run: Windows can't remove the folder the
+    // run left as the current one.
+    const std::string d = profile == TIoProfile::Exact ? "exact" : "fast";
     MakeFile("x/a.com", "a");
     MakeFile("x/b.com", "bb");
     MakeFile("r.rep", Report({"a.com", "b.com"}));
 
-    Run("T:\\r.rep", "T:\\d", {.MoveFiles = true, .IoProfile = profile});
+    Run("T:\\r.rep", "T:\\" + d, {.MoveFiles = true, .IoProfile = profile});
 
-    EXPECT_EQ(ReadHostFile(Host("d/V/Vir/a.com.sealed")), "sealed:a");
-    EXPECT_EQ(ReadHostFile(Host("d/V/Vir/b.com.sealed")), "sealed:bb");
+    EXPECT_EQ(ReadHostFile(Host(d + "/V/Vir/a.com.sealed")), "sealed:a");
+    EXPECT_EQ(ReadHostFile(Host(d + "/V/Vir/b.com.sealed")), "sealed:bb");
     EXPECT_FALSE(std::filesystem::exists(Host("x/a.com")));
     EXPECT_FALSE(std::filesystem::exists(Host("x/b.com")));
     EXPECT_EQ(counters_.NewFiles, 2);
