@@ -67,11 +67,16 @@ class TInfectionTable {
   }
   const std::string& Name(std::size_t i) const { return names_[name_of_record_[i - 1]]; }
   // Replaces every record's name by rewrite(name), a function of the name
-  // alone, which may change it in place.
+  // alone, which may change it in place. A name the rewrite made longer is
+  // kept, like a name as written, only as far as tells that it names no
+  // directory.
   template <typename TRewrite>
   void RewriteNames(TRewrite rewrite) {
     name_index_.clear();
-    for (std::string& name : names_) rewrite(name);
+    for (std::string& name : names_) {
+      rewrite(name);
+      if (NamesNoDirectory(name)) name.resize(kLongestName + 1);
+    }
     for (std::size_t k = 0; k < names_.size(); ++k) name_index_.try_emplace(names_[k], k);
   }
 

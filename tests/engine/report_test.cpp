@@ -199,6 +199,22 @@ TEST(MakeDirectoryNames, ReplacesWhatANameCannotHoldOrWouldLeadAway) {
   EXPECT_EQ(progress.calls.back(), "P " + std::to_string(std::size(cases)));
 }
 
+// A device name gets a "-", which can take a name of the longest length past
+// it; it is then kept as a name too long for a directory is.
+TEST(MakeDirectoryNames, ANameMadeTooLongIsKeptOnlyAsFarAsTellsItIs) {
+  const std::string longest = "CON." + std::string(kLongestName - 4, 'x');
+  const std::string too_long = "CON." + std::string(kLongestName, 'x');
+  TInfectionTable table;
+  table.Add("x", longest);
+  table.Add("x", too_long);
+  TRecordingProgress progress;
+  MakeDirectoryNames(table, TScannerKind::skClamAV, progress);
+  for (std::size_t i = 1; i <= 2; ++i) {
+    EXPECT_EQ(table.Name(i), "CON-." + std::string(kLongestName - 4, 'x')) << i;
+    EXPECT_TRUE(NamesNoDirectory(table.Name(i))) << i;
+  }
+}
+
 // Records of one name share it: each gets the directory name made of it,
 // the name as written stays the report's, and a record added afterwards has
 // its name as given.
