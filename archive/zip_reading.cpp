@@ -134,20 +134,17 @@ std::string Beginning(TFileSystem& file_system, TFileHandle handle, TResultCode&
   return std::string(start, moved);
 }
 
-// The one pass over an open archive file.
-TZipOutcome ReadMembers(TArchiveFile& file, const std::vector<std::string>& passwords,
-                        const TZipSinkChooser& choose) {
+// libarchive's reader over the open archive file, which is known to begin
+// as a zip, with `passwords` to try on encrypted members.
+TZipOutcome OpenReader(TArchiveFile& file, const std::vector<std::string>& passwords,
+                       TArchive& reader) {
   TResultCode code = result::kSuccess;
-  const std::string beginning = Beginning(file.file_system, file.handle, code);
-  if (code != result::kSuccess) return {TZipError::ReadFailed, code, ""};
-  // libarchive opens no archive without members: there is nothing to read.
-  if (beginning == kEmptySignature) return {};
-  if (beginning != kMemberSignature) return {TZipError::NotZip, result::kSuccess, ""};
   if ((code = file.file_system.Seek(file.handle, 0)) != result::kSuccess ||
       (code = file.file_system.Size(file.handle, file.size)) != result::kSuccess) {
     return {TZipError::ReadFailed, code, ""};
   }
-  const TArchive reader(archive_read_new(), archive_read_free);
+  file.position = 0;
+  reader = TArchive(archive_read_new(), archive_read_free);
   // The directory at the archive's end is the truth about its members; a
   // reader that only walks the headers from the front would believe them.
   archive_read_support_format_zip_seekable(reader.get());
@@ -163,29 +160,120 @@ TZipOutcome ReadMembers(TArchiveFile& file, const std::vector<std::string>& pass
     if (outcome.error != TZipError::ReadFailed) outcome.error = TZipError::Damaged;
     return outcome;
   }
-  std::vector<char> chunk(kBlock);
-  for (;;) {
-    archive_entry* entry = nullptr;
-    int header = ARCHIVE_OK;
-    TZipMember member;
-    {
-      const TUtf8Names utf8_names;
-      header = archive_read_next_header(reader.get(), &entry);
-      if (header >= ARCHIVE_FAILED) member = MemberOf(entry);
+  return {};
+}
+
+// The next member's header; `member` is filled when it could be read.
+int NextHeader(archive* reader, archive_entry*& entry, TZipMember& member) {
+  const TUtf8Names utf8_names;
+  const int header = archive_read_next_header(reader, &entry);
+  if (header >= ARCHIVE_FAILED) member = MemberOf(entry);
+  return header;
+}
+
+// A member that failed after a password passed its check. Traditional
+// encryption checks a password by one byte (WinZip AES by two), so now and
+// then a wrong one passes, libarchive keeps it, and the member fails as
+// damaged though a later password opens it. Such a member is read again once
+// the pass is over, with each password alone.
+struct TRetriedMember {
+  std::size_t ordinal = 0;  // its place among the archive's entries
+  TZipMember member;
+  TZipMemberSink* sink = nullptr;
+  TZipOutcome outcome;  // its failure, unless a retry opens it
+};
+
+// A handful at most: an archive whose members fail by the dozen is damaged,
+// and each member kept for a retry keeps its sink waiting.
+constexpr std::size_t kMostRetried = 16;
+
+bool WorthRetrying(const TZipMember& member, const TZipOutcome& outcome,
+                   const std::vector<std::string>& passwords) {
+  return member.encrypted && passwords.size() > 1 &&
+         (outcome.error == TZipError::Damaged || outcome.error == TZipError::SizeMismatch);
+}
+
+// One more pass per password over the archive for the members in `retried`,
+// each streamed again from its start; those that arrive whole leave the list.
+void RetryMembers(TFileSystem& file_system, const std::string& path,
+                  const std::vector<std::string>& passwords, std::vector<TRetriedMember>& retried,
+                  std::vector<char>& chunk) {
+  for (const std::string& password : passwords) {
+    if (retried.empty()) return;
+    const TOpenResult opened = file_system.Open(path, kArchiveMode);
+    if (opened.code != result::kSuccess) return;
+    TArchiveFile file{file_system, opened.handle};
+    TArchive reader(nullptr, archive_read_free);
+    if (OpenReader(file, {password}, reader).Succeeded()) {
+      auto next = retried.begin();
+      for (std::size_t ordinal = 0; next != retried.end(); ++ordinal) {
+        archive_entry* entry = nullptr;
+        TZipMember member;
+        const int header = NextHeader(reader.get(), entry, member);
+        if (header == ARCHIVE_EOF || header < ARCHIVE_FAILED) break;
+        if (ordinal != next->ordinal) continue;
+        if (header == ARCHIVE_OK) {
+          next->sink->Restart();
+          if (StreamMember(reader.get(), file, next->member, *next->sink, chunk).Succeeded()) {
+            next->sink->Finish({});
+            next = retried.erase(next);
+            continue;
+          }
+        }
+        ++next;
+      }
     }
-    if (header == ARCHIVE_EOF) return {};
-    if (header < ARCHIVE_FAILED) return Failure(reader.get(), file);
+    file_system.Close(opened.handle);
+  }
+}
+
+// The one pass over an open archive file.
+TZipOutcome ReadMembers(TArchiveFile& file, const std::string& path,
+                        const std::vector<std::string>& passwords, const TZipSinkChooser& choose) {
+  TResultCode code = result::kSuccess;
+  const std::string beginning = Beginning(file.file_system, file.handle, code);
+  if (code != result::kSuccess) return {TZipError::ReadFailed, code, ""};
+  // libarchive opens no archive without members: there is nothing to read.
+  if (beginning == kEmptySignature) return {};
+  if (beginning != kMemberSignature) return {TZipError::NotZip, result::kSuccess, ""};
+  TArchive reader(nullptr, archive_read_free);
+  if (const TZipOutcome opened = OpenReader(file, passwords, reader); !opened.Succeeded()) {
+    return opened;
+  }
+  std::vector<char> chunk(kBlock);
+  std::vector<TRetriedMember> retried;
+  TZipOutcome outcome;
+  for (std::size_t ordinal = 0;; ++ordinal) {
+    archive_entry* entry = nullptr;
+    TZipMember member;
+    const int header = NextHeader(reader.get(), entry, member);
+    if (header == ARCHIVE_EOF) break;
+    if (header < ARCHIVE_FAILED) {
+      outcome = Failure(reader.get(), file);
+      break;
+    }
     if (archive_entry_filetype(entry) != AE_IFREG) continue;
     TZipMemberSink* sink = choose(member);
     if (sink == nullptr) continue;
     // A header read with a complaint (its two records disagree) is not
     // trusted with any contents.
-    const TZipOutcome outcome = header == ARCHIVE_OK
-                                    ? StreamMember(reader.get(), file, member, *sink, chunk)
-                                    : Failure(reader.get(), file);
-    sink->Finish(outcome);
-    if (outcome.error == TZipError::ReadFailed) return outcome;
+    const TZipOutcome streamed = header == ARCHIVE_OK
+                                     ? StreamMember(reader.get(), file, member, *sink, chunk)
+                                     : Failure(reader.get(), file);
+    if (header == ARCHIVE_OK && WorthRetrying(member, streamed, passwords) &&
+        retried.size() < kMostRetried) {
+      retried.push_back({ordinal, member, sink, streamed});
+      continue;
+    }
+    sink->Finish(streamed);
+    if (streamed.error == TZipError::ReadFailed) {
+      outcome = streamed;
+      break;
+    }
   }
+  if (outcome.Succeeded()) RetryMembers(file.file_system, path, passwords, retried, chunk);
+  for (TRetriedMember& failed : retried) failed.sink->Finish(failed.outcome);
+  return outcome;
 }
 
 }  // namespace
@@ -217,7 +305,7 @@ TZipOutcome ExtractZipMembers(TFileSystem& file_system, const std::string& path,
   const TOpenResult opened = file_system.Open(path, kArchiveMode);
   if (opened.code != result::kSuccess) return {TZipError::ReadFailed, opened.code, ""};
   TArchiveFile file{file_system, opened.handle};
-  const TZipOutcome outcome = ReadMembers(file, passwords, choose);
+  const TZipOutcome outcome = ReadMembers(file, path, passwords, choose);
   file_system.Close(opened.handle);
   return outcome;
 }

@@ -50,6 +50,9 @@ class TZipMemberSink {
   // The next chunk of the contents, in order; false ends the member with
   // Refused.
   virtual bool Take(std::span<const char> chunk) = 0;
+  // The contents begin again from their first byte: every chunk taken so far
+  // is to be thrown away.
+  virtual void Restart() = 0;
   // Called once, after the last chunk or the failure. Only a success means
   // the contents arrived whole, as long as the entry says and matching its
   // checksum; after any failure the chunks taken so far are to be thrown away.
@@ -82,8 +85,10 @@ TZipListing ListZipMembers(TFileSystem& file_system, const std::string& path);
 // whose streaming it cut short finishes with it.
 //
 // Traditional encryption checks a password by one byte only, so about one
-// wrong password in 256 passes that check: its member then fails as Damaged
-// (a bad checksum), never arrives with wrong contents.
+// wrong password in 256 passes that check and libarchive keeps it: a member
+// that then fails as damaged is read again after the pass with each password
+// alone (its sink restarted), so a later password still opens it. Contents
+// never arrive wrong: a bad checksum fails the member.
 TZipOutcome ExtractZipMembers(TFileSystem& file_system, const std::string& path,
                               const std::vector<std::string>& passwords,
                               const TZipSinkChooser& choose);

@@ -21,10 +21,13 @@ class TSoleMemberSink : public TZipMemberSink {
     observer_(chunk);
     return true;
   }
+  // The observer can't take back what it saw: contents that began again
+  // count as no such zip's.
+  void Restart() override { restarted_ = true; }
   void Finish(const TZipOutcome& outcome) override { whole_ = outcome.Succeeded(); }
 
   std::optional<std::uint64_t> Size() const {
-    if (members_ != 1 || !whole_) return std::nullopt;
+    if (members_ != 1 || !whole_ || restarted_) return std::nullopt;
     return size_;
   }
 
@@ -33,6 +36,7 @@ class TSoleMemberSink : public TZipMemberSink {
   int members_ = 0;
   std::uint64_t size_ = 0;
   bool whole_ = false;
+  bool restarted_ = false;
 };
 
 }  // namespace

@@ -42,6 +42,7 @@ class TMemberBridge : public TZipMemberSink {
  public:
   TContainedSink* sink = nullptr;
   bool Take(std::span<const char> chunk) override { return sink->Take(chunk); }
+  void Restart() override { sink->Restart(); }
   void Finish(const TZipOutcome& outcome) override { sink->Finish(FailureText(outcome)); }
 };
 

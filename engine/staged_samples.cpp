@@ -14,7 +14,7 @@ void TStagingSink::Add(TStagedSample& staged, TFileHandle file, std::string_view
 bool TStagingSink::Take(std::span<const char> chunk) {
   if (stop_()) return false;
   size_ += chunk.size();
-  sha256_.Update(chunk.data(), chunk.size());
+  sha256_->Update(chunk.data(), chunk.size());
   for (TTarget& target : targets_) {
     if (target.checked) target.checked->Update(chunk.data(), chunk.size());
     if (!target.file.IsOpen() || !target.written) continue;
@@ -26,8 +26,24 @@ bool TStagingSink::Take(std::span<const char> chunk) {
   return true;
 }
 
+// The temporaries are written again from their start. Nothing is cut off
+// after: contents that then arrive whole are as long as their entry says, and
+// no chunk taken before went beyond that length.
+void TStagingSink::Restart() {
+  size_ = 0;
+  sha256_.emplace(TDigestKind::Sha256);
+  for (TTarget& target : targets_) {
+    if (target.checked) {
+      target.checked = std::make_unique<TContentDigest>(DigestKindOf(target.expected_digest));
+    }
+    if (target.file.IsOpen() && target.written) {
+      target.written = file_system_.Seek(target.file, 0) == result::kSuccess;
+    }
+  }
+}
+
 void TStagingSink::Finish(const std::string& failure) {
-  const std::string sha256 = sha256_.HexDigest();
+  const std::string sha256 = sha256_->HexDigest();
   for (TTarget& target : targets_) {
     TStagedSample& staged = *target.staged;
     const bool closed =

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -41,6 +42,7 @@ class TStagingSink : public TContainedSink {
   void Add(TStagedSample& staged, TFileHandle file, std::string_view expected_digest);
 
   bool Take(std::span<const char> chunk) override;
+  void Restart() override;
   void Finish(const std::string& failure) override;
 
  private:
@@ -55,7 +57,7 @@ class TStagingSink : public TContainedSink {
   TFileSystem& file_system_;
   std::function<bool()> stop_;
   std::vector<TTarget> targets_;
-  TContentDigest sha256_{TDigestKind::Sha256};
+  std::optional<TContentDigest> sha256_{std::in_place, TDigestKind::Sha256};
   std::uint64_t size_ = 0;
 };
 

@@ -32,6 +32,10 @@ class TCheckingSink : public TZipMemberSink {
     Require(taken_ <= member_.size);
     return true;
   }
+  void Restart() override {
+    Require(finishes_ == 0);
+    taken_ = 0;
+  }
   void Finish(const TZipOutcome& outcome) override {
     ++finishes_;
     if (outcome.Succeeded()) Require(taken_ == member_.size);

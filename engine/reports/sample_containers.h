@@ -35,6 +35,9 @@ class TContainedSink {
   virtual ~TContainedSink() = default;
   // The next chunk, in order; false gives up the file.
   virtual bool Take(std::span<const char> chunk) = 0;
+  // The contents begin again from their first byte: what was taken so far
+  // is to be thrown away.
+  virtual void Restart() = 0;
   // Called once, after the last chunk: `failure` is empty when the contents
   // arrived whole, else it says why not; then the chunks taken mean nothing.
   virtual void Finish(const std::string& failure) = 0;

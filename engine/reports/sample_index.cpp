@@ -96,6 +96,7 @@ class THashingSink : public TContainedSink {
     digests_->Update(chunk.data(), chunk.size());
     return true;
   }
+  void Restart() override { digests_.emplace(); }
   void Finish(const std::string& failure) override {
     if (failure.empty()) done_(digests_->HexDigests());
     digests_.emplace();

@@ -6,6 +6,8 @@
 #include <random>
 #include <stdexcept>
 
+#include "tests/support/test_drive.h"
+
 namespace sortilex::testing {
 
 namespace {
@@ -60,6 +62,26 @@ std::string SampleBytes(std::size_t size, unsigned seed) {
   return bytes;
 }
 
+bool PasswordPassesTheCheck(const std::filesystem::path& zip, const std::string& member,
+                            const std::string& password) {
+  TTestDrive drive;
+  std::filesystem::copy_file(zip, drive.Host("probe.zip"));
+  TCollectingSink sink;
+  ExtractZipMembers(drive.FileSystem(), "T:\\probe.zip", {password}, [&](const TZipMember& found) {
+    return found.path == member ? sink.For(member) : nullptr;
+  });
+  return sink.At(member).finishes.at(0).error != TZipError::NoPassword;
+}
+
+std::string WrongPasswordPassingTheCheck(const std::filesystem::path& zip,
+                                         const std::string& member) {
+  for (int i = 0; i < 20000; ++i) {
+    const std::string candidate = "wrong-" + std::to_string(i);
+    if (PasswordPassesTheCheck(zip, member, candidate)) return candidate;
+  }
+  throw std::runtime_error("No wrong password passes the check of " + member);
+}
+
 std::string HexDigestOf(TDigestKind kind, const std::string& bytes) {
   TContentDigest digest(kind);
   digest.Update(bytes.data(), bytes.size());
@@ -74,6 +96,10 @@ class TCollectingSink::TMemberSink : public TZipMemberSink {
     arrival_.contents.append(chunk.data(), chunk.size());
     arrival_.largest_chunk = std::max(arrival_.largest_chunk, chunk.size());
     return true;
+  }
+  void Restart() override {
+    arrival_.contents.clear();
+    ++arrival_.restarts;
   }
   void Finish(const TZipOutcome& outcome) override { arrival_.finishes.push_back(outcome); }
 

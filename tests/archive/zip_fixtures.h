@@ -31,6 +31,18 @@ void ZipAes256(const std::filesystem::path& zip, const std::filesystem::path& fo
 // its local header and the central directory.
 void ClaimSize(const std::filesystem::path& zip, std::uint32_t size);
 
+// Whether `password` passes the check of `member` in `zip`: the right one
+// does, and now and then a wrong one (traditional encryption checks by one
+// byte, WinZip AES by two), which then fails the member as damaged.
+bool PasswordPassesTheCheck(const std::filesystem::path& zip, const std::string& member,
+                            const std::string& password);
+
+// A wrong password that passes traditional encryption's one-byte check of
+// `member` in `zip` (made by ZipTraditional): about one password in 256
+// does, so one is found by trying.
+std::string WrongPasswordPassingTheCheck(const std::filesystem::path& zip,
+                                         const std::string& member);
+
 // Random bytes, the same for the same seed.
 std::string SampleBytes(std::size_t size, unsigned seed);
 
@@ -43,6 +55,7 @@ class TCollectingSink {
     std::string contents;
     std::size_t largest_chunk = 0;
     std::vector<TZipOutcome> finishes;  // exactly one when all is well
+    int restarts = 0;
   };
 
   // The sink of that member; this object must outlive the pass.

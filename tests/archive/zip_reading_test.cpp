@@ -116,8 +116,16 @@ TEST_P(ZipCipherTest, StreamsTheChosenMembersOfABatchInOnePass) {
 TEST_P(ZipCipherTest, AMemberNoPasswordOpensFailsAloneAndThePassGoesOn) {
   WriteHostFile(Host("in/plain.txt"), "not encrypted");
   WriteHostFile(Host("in/secret.exe"), testing::SampleBytes(5000, 2));
-  testing::ZipTraditional(Host("mixed.zip"), Host("in"), {"plain.txt"}, "");
-  MakeZip(GetParam(), Host("mixed.zip"), Host("in"), {"secret.exe"}, "other");
+  // Made again while one of the wrong passwords passes the check of the
+  // member's encryption (about one zip in a hundred): it would then fail as
+  // damaged, which is another case than the one this test is about.
+  do {
+    fs::remove(Host("mixed.zip"));
+    testing::ZipTraditional(Host("mixed.zip"), Host("in"), {"plain.txt"}, "");
+    MakeZip(GetParam(), Host("mixed.zip"), Host("in"), {"secret.exe"}, "other");
+  } while (std::ranges::any_of(kPasswords, [&](const std::string& password) {
+    return testing::PasswordPassesTheCheck(Host("mixed.zip"), "secret.exe", password);
+  }));
 
   for (const auto& passwords : {std::vector<std::string>{}, kPasswords}) {
     TCollectingSink sink;
@@ -127,6 +135,51 @@ TEST_P(ZipCipherTest, AMemberNoPasswordOpensFailsAloneAndThePassGoesOn) {
     EXPECT_EQ(secret[0].error, TZipError::NoPassword) << secret[0].detail;
     EXPECT_EQ(sink.At("plain.txt").contents, "not encrypted");
     EXPECT_TRUE(sink.At("plain.txt").finishes.at(0).Succeeded());
+  }
+}
+
+// Traditional encryption checks a password by one byte, so a wrong one given
+// first passes now and then: it must not keep the right one from opening the
+// member, stored (its wrong contents flow to the end, where the checksum
+// fails) or deflated (unpacking fails early).
+TEST_F(ZipReadingTest, AWrongPasswordPassingTheOneByteCheckGivesWayToTheRightOne) {
+  std::string text;
+  for (int line = 0; text.size() < 100000; ++line) text += "line " + std::to_string(line) + "\n";
+  const std::map<std::string, std::string> members = {
+      {"a.exe", testing::SampleBytes(3000, 3)},
+      {"stored.exe", testing::SampleBytes(200000, 4)},
+      {"deflated.txt", text},
+      {"z.exe", testing::SampleBytes(3000, 5)}};
+  for (const auto& [name, contents] : members) WriteHostFile(Host("in/" + name), contents);
+  for (const std::string member : {"stored.exe", "deflated.txt"}) {
+    SCOPED_TRACE(member);
+    // It lies first: once a password has opened a member, libarchive tries
+    // that one first for the next.
+    std::vector<std::string> names = {member};
+    for (const auto& [name, contents] : members) {
+      if (name != member) names.push_back(name);
+    }
+    fs::remove(Host("batch.zip"));
+    testing::ZipTraditional(Host("batch.zip"), Host("in"), names, "infected");
+    const std::string wrong = testing::WrongPasswordPassingTheCheck(Host("batch.zip"), member);
+
+    TCollectingSink opened;
+    ASSERT_TRUE(ExtractAll("T:\\batch.zip", opened, {wrong, "infected"}).Succeeded());
+    for (const auto& [name, contents] : members) {
+      const auto& arrival = opened.At(name);
+      ASSERT_EQ(arrival.finishes.size(), 1u) << name;
+      EXPECT_TRUE(arrival.finishes[0].Succeeded()) << name << ": " << arrival.finishes[0].detail;
+      EXPECT_EQ(arrival.contents, contents) << name;
+    }
+    EXPECT_GE(opened.At(member).restarts, 1);
+
+    // No password given opens it: it fails, and every member finishes once.
+    TCollectingSink refused;
+    ASSERT_TRUE(ExtractAll("T:\\batch.zip", refused, {wrong, "other"}).Succeeded());
+    for (const auto& [name, contents] : members) {
+      EXPECT_EQ(refused.At(name).finishes.size(), 1u) << name;
+    }
+    EXPECT_FALSE(refused.At(member).finishes.at(0).Succeeded());
   }
 }
 

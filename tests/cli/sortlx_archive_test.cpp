@@ -72,6 +72,20 @@ TEST_F(SortlxArchiveTest, AMemberNoPasswordOpensFailsWithALineSayingSo) {
   EXPECT_EQ(Sorted("f/fam-b/VirusShare_" + kBeta.md5), kBeta.contents);
 }
 
+TEST_F(SortlxArchiveTest, AWrongPasswordPassingTheOneByteCheckGivesWayToTheRightOne) {
+  const std::string member = "VirusShare_" + kBeta.md5;
+  Zip("batch.zip", {{member, kBeta.contents}}, "infected");
+  const std::string wrong = WrongPasswordPassingTheCheck(temp_ / "dl" / "batch.zip", member);
+  Report(kBeta.md5 + "\tfam-b\n");
+
+  const TOutcome run = SortFamilies({"--password", wrong, "--password", "infected"});
+
+  EXPECT_EQ(run.exit_code, 0) << run.out << run.err;
+  // The sample whole, and no temporary of the first try left beside it.
+  EXPECT_EQ(Files("out"),
+            (std::map<std::string, std::string>{{"f/fam-b/" + member, kBeta.contents}}));
+}
+
 TEST_F(SortlxArchiveTest, AMemberWhoseContentsDoNotHaveItsHashIsNotPlaced) {
   const std::string impostor = "not beta";
   Zip("batch.zip",
