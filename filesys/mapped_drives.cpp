@@ -10,12 +10,27 @@
 namespace sortilex {
 
 std::optional<std::vector<std::string>> HostComponents(const std::string& host_path) {
-  std::error_code error;
-  const std::filesystem::path absolute = std::filesystem::absolute(host_path, error);
-  if (error) return std::nullopt;
   std::vector<std::string> components;
-  for (const std::filesystem::path& element : absolute.lexically_normal().relative_path()) {
-    if (!element.empty()) components.push_back(element.string());
+  if (!host_path.starts_with('/')) {
+    std::error_code error;
+    const std::string working = std::filesystem::current_path(error).string();
+    if (error) return std::nullopt;
+    components = HostComponents(working).value();
+  }
+  // Split by hand: every file of a run passes here several times, and
+  // std::filesystem's own normalising costs more than the rest of the walk.
+  std::size_t begin = 0;
+  while (begin <= host_path.size()) {
+    std::size_t end = host_path.find('/', begin);
+    if (end == std::string::npos) end = host_path.size();
+    const std::string_view name(host_path.data() + begin, end - begin);
+    if (name == "..") {
+      // Above the root is the root.
+      if (!components.empty()) components.pop_back();
+    } else if (!name.empty() && name != ".") {
+      components.emplace_back(name);
+    }
+    begin = end + 1;
   }
   return components;
 }

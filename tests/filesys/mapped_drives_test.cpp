@@ -72,6 +72,8 @@ TEST_F(MappedDrivesTest, PlacesHostPathsOnTheDriveOfTheLongestPrefix) {
   const TCase cases[] = {
       {"/no-disk/t/a/b", "T:|a|b -> /no-disk/t/a/b"},
       {"/no-disk/t//a/./b/", "T:|a|b -> /no-disk/t/a/b"},
+      {"/no-disk/t/a/../b/..", "T: -> /no-disk/t"},
+      {"/../../no-disk/u/x/../y", "U:|y -> /no-disk/u/y"},
       {"/no-disk/u", "U: -> /no-disk/u"},
       {"/no-disk/t/deep/f", "V:|f -> /no-disk/t/deep/f"},
       {"/no-disk/tt", std::nullopt},
