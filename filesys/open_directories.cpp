@@ -6,7 +6,18 @@
 
 namespace sortilex {
 
-const TOpenDirectories::TKept* TOpenDirectories::Find(const std::string& key) {
+TKeptKeys::TKeptKeys(std::string prefix, char separator, std::span<const std::string> names,
+                     std::size_t count)
+    : path_(std::move(prefix)) {
+  ends_.reserve(count);
+  for (std::size_t k = 0; k < count; ++k) {
+    path_ += separator;
+    path_ += names[k];
+    ends_.push_back(path_.size());
+  }
+}
+
+const TOpenDirectories::TKept* TOpenDirectories::Find(std::string_view key) {
   const auto found = entries_.find(key);
   if (found == entries_.end()) return nullptr;
   uses_.splice(uses_.begin(), uses_, found->second.use);

@@ -4,12 +4,30 @@
 #include <list>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
+#include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "filesys/posix_component_walk.h"
 
 namespace sortilex {
+
+// The keys of the directories on the way to a path, one string holding them
+// all: the directory after the first k + 1 names is keyed by To(k).
+class TKeptKeys {
+ public:
+  TKeptKeys() = default;
+  TKeptKeys(std::string prefix, char separator, std::span<const std::string> names,
+            std::size_t count);
+  std::size_t Count() const { return ends_.size(); }
+  std::string_view To(std::size_t k) const { return std::string_view(path_).substr(0, ends_[k]); }
+
+ private:
+  std::string path_;
+  std::vector<std::size_t> ends_;
+};
 
 // Directories kept open once a walk reached them, so that the next path
 // through one starts there instead of at the root. Each is known by the path
@@ -31,7 +49,7 @@ class TOpenDirectories {
   explicit TOpenDirectories(std::size_t capacity) : capacity_(capacity) {}
 
   // The directory kept under `key`, which counts as used now; null for none.
-  const TKept* Find(const std::string& key);
+  const TKept* Find(std::string_view key);
   // Keeps a directory under `key`, replacing what was kept under it.
   void Keep(const std::string& key, const std::string& host_path, TKept kept);
   // Drops every directory at `host_path` or below it, the paths compared
@@ -50,7 +68,14 @@ class TOpenDirectories {
   void Drop(const std::string& key);
 
   std::size_t capacity_;
-  std::unordered_map<std::string, TEntry> entries_;
+  // Looked up by a part of a longer path, without a string of its own.
+  struct TKeyHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view key) const {
+      return std::hash<std::string_view>{}(key);
+    }
+  };
+  std::unordered_map<std::string, TEntry, TKeyHash, std::equal_to<>> entries_;
   // Keys, the most recently used first.
   std::list<std::string> uses_;
   // Folded host path -> key.
