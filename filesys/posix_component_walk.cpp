@@ -25,25 +25,41 @@ void Add(std::unordered_map<std::string, std::optional<std::string>>& names,
 
 }  // namespace
 
-std::optional<std::string> TFoldedNames::OnlyCaseMatch(int directory, const std::string& name) {
+TFoldedNames::TListing* TFoldedNames::CheckedListing(const TDescriptor& directory) {
+  if (record_ != 0 && directory.Key()) {
+    const auto known = listings_.find(*directory.Key());
+    if (known != listings_.end() && known->second.checked_in == record_ &&
+        !known->second.names.empty()) {
+      return &known->second;
+    }
+  }
   struct stat info {};
-  if (fstat(directory, &info) != 0) return std::nullopt;
+  if (fstat(directory.Get(), &info) != 0) return nullptr;
+  directory.KnowKey({info.st_dev, info.st_ino});
   TListing& listing = listings_[{info.st_dev, info.st_ino}];
   if (!SameTime(listing.modified, info.st_mtim) || listing.names.empty()) {
     listing.names.clear();
-    const int descriptor = openat(directory, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (descriptor < 0) return std::nullopt;
+    const int descriptor = openat(directory.Get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor < 0) return nullptr;
     DIR* const entries = fdopendir(descriptor);
     if (entries == nullptr) {
       close(descriptor);
-      return std::nullopt;
+      return nullptr;
     }
     while (const dirent* entry = readdir(entries)) Add(listing.names, entry->d_name);
     closedir(entries);
     listing.modified = info.st_mtim;
   }
-  const auto found = listing.names.find(FoldCase(name));
-  if (found == listing.names.end()) return std::nullopt;
+  listing.checked_in = record_;
+  return &listing;
+}
+
+std::optional<std::string> TFoldedNames::OnlyCaseMatch(const TDescriptor& directory,
+                                                       const std::string& name) {
+  const TListing* const listing = CheckedListing(directory);
+  if (listing == nullptr) return std::nullopt;
+  const auto found = listing->names.find(FoldCase(name));
+  if (found == listing->names.end()) return std::nullopt;
   return found->second;
 }
 
@@ -59,6 +75,7 @@ void TFoldedNames::Created(const struct stat& directory, const std::string& name
   if (listing == listings_.end()) return;
   Add(listing->second.names, name);
   listing->second.modified = directory.st_mtim;
+  listing->second.checked_in = record_;
 }
 
 void TFoldedNames::Removed(int directory, const std::string& name) {
@@ -67,7 +84,7 @@ void TFoldedNames::Removed(int directory, const std::string& name) {
   if (fstat(directory, &info) == 0) Removed({info.st_dev, info.st_ino}, name);
 }
 
-void TFoldedNames::Removed(const TKey& directory, const std::string& name) {
+void TFoldedNames::Removed(const TFileKey& directory, const std::string& name) {
   const auto listing = listings_.find(directory);
   if (listing == listings_.end()) return;
   const auto found = listing->second.names.find(FoldCase(name));
@@ -94,7 +111,8 @@ void TFoldedNames::Renamed(int from, const std::string& from_name, int to,
   Created(info, to_name);
 }
 
-std::string NameToCreate(int directory, const std::string& name, TFoldedNames& known) {
+std::string NameToCreate(const TDescriptor& directory, const std::string& name,
+                         TFoldedNames& known) {
   return known.OnlyCaseMatch(directory, name).value_or(name);
 }
 
@@ -102,6 +120,7 @@ TDescriptor& TDescriptor::operator=(TDescriptor&& other) noexcept {
   if (this != &other) {
     if (IsOpen()) close(value_);
     value_ = std::exchange(other.value_, -1);
+    key_ = std::exchange(other.key_, std::nullopt);
   }
   return *this;
 }
@@ -110,11 +129,11 @@ TDescriptor::~TDescriptor() {
   if (IsOpen()) close(value_);
 }
 
-int EnterDirectory(int from, std::string name, TLinks links, TFoldedNames& known,
+int EnterDirectory(const TDescriptor& from, std::string name, TLinks links, TFoldedNames& known,
                    TDescriptor& reached) {
   const int flags = O_PATH | O_DIRECTORY | O_CLOEXEC | (links == TLinks::Refuse ? O_NOFOLLOW : 0);
   TDescriptor next(ActOnStoredName(
-      from, name, known, [&](const char* stored) { return openat(from, stored, flags); }));
+      from, name, known, [&](const char* stored) { return openat(from.Get(), stored, flags); }));
   if (!next.IsOpen()) return errno;
   reached = std::move(next);
   return 0;

@@ -128,15 +128,12 @@ TResultCode TPosixFileSystem::Reach(const TLocation& where, TPlace& place, TWalk
   TOpenDirectories* const kept = walk == TWalk::FromKept ? KeptDirectories() : nullptr;
   // A directory is kept under the path as written: the same names, looked up
   // the same way, lead to the same directory until the run changes it.
-  std::vector<std::string> keys;
-  if (kept) {
-    std::string key = std::string("W") + where.drive;
-    for (std::size_t k = 0; k < last; ++k) keys.push_back(key += "\\" + components[k]);
-  }
+  const TKeptKeys keys =
+      kept ? TKeptKeys(std::string("W") + where.drive, '\\', components, last) : TKeptKeys();
   std::shared_ptr<const TDescriptor> current;
   std::size_t next = first;
-  for (std::size_t k = keys.size(); k > first && !current; --k) {
-    if (const TOpenDirectories::TKept* found = kept->Find(keys[k - 1])) {
+  for (std::size_t k = keys.Count(); k > first && !current; --k) {
+    if (const TOpenDirectories::TKept* found = kept->Find(keys.To(k - 1))) {
       current = found->handle;
       next = k;
     }
@@ -157,15 +154,14 @@ TResultCode TPosixFileSystem::Reach(const TLocation& where, TPlace& place, TWalk
   const TLinks links = below ? TLinks::Refuse : TLinks::Follow;
   for (; next < last; ++next) {
     TDescriptor entered;
-    const int error =
-        EnterDirectory(current->Get(), components[next], links, FoldedNames(), entered);
+    const int error = EnterDirectory(*current, components[next], links, FoldedNames(), entered);
     if (error == ENOENT || error == ENOTDIR) return ResultFromErrno(error, result::kPathNotFound);
     if (error != 0) return ResultFromErrno(error);
     current = std::make_shared<const TDescriptor>(std::move(entered));
     if (kept) {
       const std::span<const std::string> on_the_way(components.data(), next + 1);
-      kept->Keep(keys[next], JoinHostPath(drives_.HostRoot(where.drive), on_the_way),
-                 {current, below});
+      kept->Keep(std::string(keys.To(next)),
+                 JoinHostPath(drives_.HostRoot(where.drive), on_the_way), {current, below});
     }
   }
   place.directory = std::move(current);
@@ -187,16 +183,12 @@ TResultCode TPosixFileSystem::ReachHost(const std::string& host_path, TPlace& pl
   if (!components) return result::kPathNotFound;
   const std::size_t last = components->empty() ? 0 : components->size() - 1;
   TOpenDirectories* const kept = walk == TWalk::FromKept ? KeptDirectories() : nullptr;
-  std::vector<std::string> keys;
-  if (kept) {
-    std::string key = "H";
-    for (std::size_t k = 0; k < last; ++k) keys.push_back(key += "/" + (*components)[k]);
-  }
+  const TKeptKeys keys = kept ? TKeptKeys("H", '/', *components, last) : TKeptKeys();
   std::shared_ptr<const TDescriptor> current;
   bool below = false;
   std::size_t next = 0;
-  for (std::size_t k = keys.size(); k > 0 && !current; --k) {
-    if (const TOpenDirectories::TKept* found = kept->Find(keys[k - 1])) {
+  for (std::size_t k = keys.Count(); k > 0 && !current; --k) {
+    if (const TOpenDirectories::TKept* found = kept->Find(keys.To(k - 1))) {
       current = found->handle;
       below = found->confined;
       next = k;
@@ -220,7 +212,7 @@ TResultCode TPosixFileSystem::ReachHost(const std::string& host_path, TPlace& pl
     below = below || IsConfinement(current->Get());
     if (kept) {
       const std::span<const std::string> on_the_way(components->data(), next + 1);
-      kept->Keep(keys[next], JoinHostPath("/", on_the_way), {current, below});
+      kept->Keep(std::string(keys.To(next)), JoinHostPath("/", on_the_way), {current, below});
     }
   }
   place.directory = std::move(current);
@@ -289,13 +281,15 @@ void TPosixFileSystem::RunBegins(TDirectoryKeeping keeping) {
 void TPosixFileSystem::RunEnds() { run_.reset(); }
 
 void TPosixFileSystem::RecordBegins() {
-  if (run_ && run_->keeping == TDirectoryKeeping::Record) {
-    run_->kept_directories.emplace(kKeptDirectories);
-  }
+  if (!run_) return;
+  run_->folded_names.RecordBegins();
+  if (run_->keeping == TDirectoryKeeping::Record) run_->kept_directories.emplace(kKeptDirectories);
 }
 
 void TPosixFileSystem::RecordEnds() {
-  if (run_ && run_->keeping == TDirectoryKeeping::Record) run_->kept_directories.reset();
+  if (!run_) return;
+  run_->folded_names.RecordEnds();
+  if (run_->keeping == TDirectoryKeeping::Record) run_->kept_directories.reset();
 }
 
 TFoldedNames& TPosixFileSystem::FoldedNames() const {
@@ -332,7 +326,7 @@ TResultCode TPosixFileSystem::MakeDirectory(const std::string& path) {
   if (EndsInForbiddenName(where->components)) return result::kInvalidName;
   TPlace place;
   if (const TResultCode code = Reach(*where, place); code != result::kSuccess) return code;
-  place.name = NameToCreate(place.directory->Get(), place.name, FoldedNames());
+  place.name = NameToCreate(*place.directory, place.name, FoldedNames());
   // mkdirat never follows a link at the new name: it fails with EEXIST.
   if (mkdirat(place.directory->Get(), place.name.c_str(), 0777) != 0) return ResultFromErrno(errno);
   Changed(place);
@@ -418,7 +412,7 @@ TOpenResult TPosixFileSystem::OpenHost(const std::string& host_path, TOpenMode m
 
 TOpenResult TPosixFileSystem::OpenAt(TPlace& place, TOpenMode mode) {
   const bool creates = mode.disposition != TDisposition::OpenExisting;
-  if (creates) place.name = NameToCreate(place.directory->Get(), place.name, FoldedNames());
+  if (creates) place.name = NameToCreate(*place.directory, place.name, FoldedNames());
   // Without O_NONBLOCK, opening a FIFO would wait for its other end for ever;
   // regular files, the only ones kept, ignore the flag.
   const int descriptor = ActOnStored(place, [&](const char* name) {
@@ -598,7 +592,7 @@ TResultCode TPosixFileSystem::RenameAt(TPlace& old_place, const std::string& to)
   if (const TResultCode code = Reach(*target, new_place); code != result::kSuccess) return code;
   const int old_directory = old_place.directory->Get();
   const int new_directory = new_place.directory->Get();
-  new_place.name = NameToCreate(new_directory, new_place.name, FoldedNames());
+  new_place.name = NameToCreate(*new_place.directory, new_place.name, FoldedNames());
   const char* new_name = new_place.name.c_str();
   if (ActOnStored(old_place, [&](const char* old_name) {
         return renameat2(old_directory, old_name, new_directory, new_name, RENAME_NOREPLACE);

@@ -119,7 +119,7 @@ class TPosixFileSystem : public TFileSystem {
   template <typename TAct>
   auto ActOnStored(TPlace& place, TAct act) const {
     if (place.exact) return act(place.name.c_str());
-    return ActOnStoredName(place.directory->Get(), place.name, FoldedNames(), act);
+    return ActOnStoredName(*place.directory, place.name, FoldedNames(), act);
   }
 
   // The directory below which no link is followed: its place and an open

@@ -67,6 +67,31 @@ TEST(PosixFileSystemTest, WhatItKnowsOfADirectoryFollowsItsChanges) {
   EXPECT_TRUE(files.FileExists("T:\\OUTSIDE.TXT"));
 }
 
+// In a run the names known are asked for once per directory and record: the
+// record's own changes are known at once, one from outside from the next
+// record on, whichever way the run keeps its directories.
+TEST(PosixFileSystemTest, InARunANameFromOutsideIsSeenFromTheNextRecordOn) {
+  for (const TDirectoryKeeping keeping : {TDirectoryKeeping::Run, TDirectoryKeeping::Record}) {
+    TSandbox sandbox;
+    TPosixFileSystem& files = sandbox.files;
+    files.RunBegins(keeping);
+    files.RecordBegins();
+    EXPECT_FALSE(files.FileExists("T:\\dir\\OUTSIDE.TXT"));
+    EXPECT_EQ(files.MakeDirectory("T:\\dir\\Made"), result::kSuccess);
+    EXPECT_EQ(files.MakeDirectory("T:\\dir\\MADE"), result::kAlreadyExists);
+    EXPECT_EQ(files.RenameNoReplace("T:\\FILE.TXT", "T:\\dir\\Moved.txt"), result::kSuccess);
+    EXPECT_TRUE(files.FileExists("T:\\dir\\MOVED.TXT"));
+    files.RecordEnds();
+    WriteHostFile(sandbox.temp / "dir" / "Outside.txt", "x");
+    timespec later[2] = {{0, UTIME_OMIT}, {time(nullptr) + 1, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, sandbox.Host("dir").c_str(), later, 0), 0);
+    files.RecordBegins();
+    EXPECT_TRUE(files.FileExists("T:\\dir\\OUTSIDE.TXT"));
+    files.RecordEnds();
+    files.RunEnds();
+  }
+}
+
 TEST(PosixFileSystemTest, StartsInTheWorkingDirectoryOnTheLongestMapping) {
   const fs::path working = fs::current_path();
   EXPECT_EQ(TPosixFileSystem().CurrentDirectory(), OnDriveZ(working));
