@@ -1,7 +1,5 @@
 #include "engine/identical_contents.h"
 
-#include <algorithm>
-
 #include "engine/temporary_names.h"
 #include "filesys/content_digest.h"
 
@@ -26,7 +24,12 @@ std::optional<std::string> Sha256OfOpenFile(TFileSystem& file_system, TFileHandl
   }
 }
 
-std::vector<TIdenticalContents::TFile>& TIdenticalContents::FilesOf(const std::string& directory) {
+void TIdenticalContents::TDirectory::Add(TFile file) {
+  by_size[file.size].push_back(files.size());
+  files.push_back(std::move(file));
+}
+
+TIdenticalContents::TDirectory& TIdenticalContents::DirectoryOf(const std::string& directory) {
   const auto [known, added] = directories_.try_emplace(directory);
   if (!added) return known->second;
   std::vector<TDirectoryEntry> entries;
@@ -36,23 +39,25 @@ std::vector<TIdenticalContents::TFile>& TIdenticalContents::FilesOf(const std::s
     if (IsTemporaryName(entry.name)) continue;
     const std::string path = directory + "\\" + entry.name;
     if (const std::optional<std::uint64_t> size = store_->SizeOf(path)) {
-      known->second.push_back({path, std::nullopt, *size, std::nullopt});
+      known->second.Add({path, std::nullopt, *size, std::nullopt});
     }
   }
   return known->second;
 }
 
 bool TIdenticalContents::HoldsFileOfSize(const std::string& directory, std::uint64_t size) {
-  return std::ranges::any_of(FilesOf(directory),
-                             [size](const TFile& file) { return file.size == size; });
+  return DirectoryOf(directory).by_size.contains(size);
 }
 
 std::optional<std::string> TIdenticalContents::Find(
     const std::string& directory, std::uint64_t size,
     const std::function<std::optional<std::string>()>& sha256) {
+  TDirectory& known = DirectoryOf(directory);
+  const auto same_size = known.by_size.find(size);
+  if (same_size == known.by_size.end()) return std::nullopt;
   std::optional<std::string> wanted;
-  for (TFile& file : FilesOf(directory)) {
-    if (file.size != size) continue;
+  for (const std::size_t index : same_size->second) {
+    TFile& file = known.files[index];
     if (!wanted) wanted = sha256();
     if (!wanted) return std::nullopt;
     if (!file.sha256 && file.source) {
@@ -70,7 +75,7 @@ std::optional<std::string> TIdenticalContents::Find(
 void TIdenticalContents::Add(const std::string& directory, const std::string& path,
                              std::optional<TFilePath> source, std::uint64_t size,
                              std::optional<std::string> sha256) {
-  FilesOf(directory).push_back({path, std::move(source), size, std::move(sha256)});
+  DirectoryOf(directory).Add({path, std::move(source), size, std::move(sha256)});
 }
 
 }  // namespace sortilex

@@ -2,9 +2,9 @@
 
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/sample_store.h"
@@ -27,7 +27,7 @@ class TIdenticalContents {
       : file_system_(&file_system), store_(&store) {}
 
   // Whether any file stands in `directory`, placed or found there.
-  bool HoldsFiles(const std::string& directory) { return !FilesOf(directory).empty(); }
+  bool HoldsFiles(const std::string& directory) { return !DirectoryOf(directory).files.empty(); }
   // Whether a file of contents of size `size` stands in `directory`.
   bool HoldsFileOfSize(const std::string& directory, std::uint64_t size);
   // A file in `directory` with the contents of size `size` and the hash
@@ -48,11 +48,19 @@ class TIdenticalContents {
     std::uint64_t size = 0;
     std::optional<std::string> sha256;
   };
-  std::vector<TFile>& FilesOf(const std::string& directory);
+  // A directory's files in the order they were listed or placed, and each
+  // size's among them, so that a directory of many thousands is not searched
+  // file by file for every sample.
+  struct TDirectory {
+    std::vector<TFile> files;
+    std::unordered_map<std::uint64_t, std::vector<std::size_t>> by_size;
+    void Add(TFile file);
+  };
+  TDirectory& DirectoryOf(const std::string& directory);
 
   TFileSystem* file_system_;
   TSampleStore* store_;
-  std::map<std::string, std::vector<TFile>> directories_;
+  std::unordered_map<std::string, TDirectory> directories_;
 };
 
 }  // namespace sortilex

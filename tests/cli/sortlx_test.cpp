@@ -283,7 +283,9 @@ TEST_F(SortlxTest, JsonLinesTellEveryRecordAndMatchTheTree) {
       continue;
     }
     EXPECT_FALSE(record.contains("error"));
-    if (i != 1) EXPECT_EQ(record["target_host"], FromDriveZ(expected[i].target));
+    if (i != 1) {
+      EXPECT_EQ(record["target_host"], FromDriveZ(expected[i].target));
+    }
     // Names that are not UTF-8 come as U+FFFD, the exact bytes as hex.
     if (i == 1) {
       EXPECT_EQ(record["source"], OnDriveZ("coll/caf") + "\xef\xbf\xbd.com");
@@ -296,7 +298,9 @@ TEST_F(SortlxTest, JsonLinesTellEveryRecordAndMatchTheTree) {
     }
     const std::string placed = FromDriveZ(expected[i].target);
     EXPECT_TRUE(std::filesystem::is_regular_file(placed)) << placed;
-    if (record["placement"] == "copied") EXPECT_EQ(record["sha256"], Sha256Sum(placed));
+    if (record["placement"] == "copied") {
+      EXPECT_EQ(record["sha256"], Sha256Sum(placed));
+    }
   }
 }
 
@@ -491,6 +495,25 @@ TEST_F(SortlxTest, IdenticalContentsAreStoredOnce) {
   EXPECT_EQ(kept.exit_code, 0) << kept.err;
   EXPECT_EQ(FilesBelow(temp_ / "d"), (std::vector<std::string>{"F/Foo/1-a.com", "F/Foo/1-b.com",
                                                                "F/Foo/a.com", "F/Foo/b.com"}));
+}
+
+TEST_F(SortlxTest, AmongFilesOfOneSizeTheOneWithTheSameContentsIsFound) {
+  WriteHostFile(temp_ / "coll/x1.com", "aaaa");
+  WriteHostFile(temp_ / "coll/x2.com", "bbbb");
+  WriteHostFile(temp_ / "coll/y.com", "bbbb");
+  WriteHostFile(temp_ / "first.log", "coll/x1.com: Foo FOUND\ncoll/x2.com: Foo FOUND\n");
+  WriteHostFile(temp_ / "second.log", "coll/y.com: Foo FOUND\n");
+  ASSERT_EQ(Sortlx({"first.log", "d"}).exit_code, 0);
+
+  const TOutcome run = Sortlx({"--move", "second.log", "d"});
+
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(FilesBelow(temp_ / "d"), (std::vector<std::string>{"F/Foo/x1.com", "F/Foo/x2.com"}));
+  EXPECT_NE(run.out.find("File \"" + OnDriveZ("d/F/Foo/x2.com") +
+                         "\" already exist - deleting duplicate.\n"),
+            std::string::npos)
+      << run.out;
+  EXPECT_FALSE(std::filesystem::exists(temp_ / "coll/y.com"));
 }
 
 TEST_F(SortlxTest, AReportTooLargeForMemoryAbortsWithAMessage) {
