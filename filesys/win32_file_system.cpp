@@ -170,35 +170,36 @@ TResultCode TWin32FileSystem::PinBelowConfinement(const std::string& path, bool 
   return result::kSuccess;
 }
 
+TWin32FileSystem::TPinnedPath TWin32FileSystem::NamedAndPinned(const std::string& given,
+                                                               TPinnedDirectories& pinned,
+                                                               TPinning pinning) {
+  TNamed named = Named(given);
+  if (named.code != result::kSuccess) return {"", named.code};
+  if (pinning.creates && CreatesForbiddenName(named.path)) return {"", result::kInvalidName};
+  TPinnedPath reached{std::move(named.path)};
+  reached.code = PinBelowConfinement(reached.path, pinning.with_last, pinned, reached.confined);
+  return reached;
+}
+
 bool TWin32FileSystem::FileExists(const std::string& given) {
-  const TNamed named = Named(given);
-  if (named.code != result::kSuccess) return false;
-  const std::string& path = named.path;
-  if (HasWildcard(path)) return false;
   TPinnedDirectories pinned;
-  bool confined = false;
-  if (PinBelowConfinement(path, false, pinned, confined) != result::kSuccess) return false;
+  const TPinnedPath reached = NamedAndPinned(given, pinned, {});
+  if (reached.code != result::kSuccess || HasWildcard(reached.path)) return false;
   WIN32_FIND_DATAA found;
-  const HANDLE search = FindFirstFileA(path.c_str(), &found);
+  const HANDLE search = FindFirstFileA(reached.path.c_str(), &found);
   if (search == INVALID_HANDLE_VALUE) return false;
   FindClose(search);
   // The search tells of a link itself, not of what it leads to.
-  const DWORD not_a_file = FILE_ATTRIBUTE_DIRECTORY | (confined ? FILE_ATTRIBUTE_REPARSE_POINT : 0);
+  const DWORD not_a_file =
+      FILE_ATTRIBUTE_DIRECTORY | (reached.confined ? FILE_ATTRIBUTE_REPARSE_POINT : 0);
   return (found.dwFileAttributes & not_a_file) == 0;
 }
 
 TResultCode TWin32FileSystem::MakeDirectory(const std::string& given) {
-  const TNamed named = Named(given);
-  if (named.code != result::kSuccess) return named.code;
-  const std::string& path = named.path;
-  if (CreatesForbiddenName(path)) return result::kInvalidName;
   TPinnedDirectories pinned;
-  bool confined = false;
-  if (const TResultCode code = PinBelowConfinement(path, false, pinned, confined);
-      code != result::kSuccess) {
-    return code;
-  }
-  return Outcome(CreateDirectoryA(path.c_str(), nullptr));
+  const TPinnedPath reached = NamedAndPinned(given, pinned, {.creates = true});
+  if (reached.code != result::kSuccess) return reached.code;
+  return Outcome(CreateDirectoryA(reached.path.c_str(), nullptr));
 }
 
 TResultCode TWin32FileSystem::ChangeDirectory(const std::string& given) {
@@ -240,33 +241,20 @@ void TWin32FileSystem::RememberCurrentDirectory() {
 }
 
 TResultCode TWin32FileSystem::ClearAttributes(const std::string& given) {
-  const TNamed named = Named(given);
-  if (named.code != result::kSuccess) return named.code;
-  const std::string& path = named.path;
   TPinnedDirectories pinned;
-  bool confined = false;
-  if (const TResultCode code = PinBelowConfinement(path, true, pinned, confined);
-      code != result::kSuccess) {
-    return code;
-  }
-  return Outcome(SetFileAttributesA(path.c_str(), 0));
+  const TPinnedPath reached = NamedAndPinned(given, pinned, {.with_last = true});
+  if (reached.code != result::kSuccess) return reached.code;
+  return Outcome(SetFileAttributesA(reached.path.c_str(), 0));
 }
 
 TOpenResult TWin32FileSystem::Open(const std::string& given, TOpenMode mode) {
-  const TNamed named = Named(given);
-  if (named.code != result::kSuccess) return {{}, named.code};
-  const std::string& path = named.path;
-  if (mode.disposition != TDisposition::OpenExisting && CreatesForbiddenName(path)) {
-    return {{}, result::kInvalidName};
-  }
   TPinnedDirectories pinned;
-  bool confined = false;
-  if (const TResultCode code = PinBelowConfinement(path, false, pinned, confined);
-      code != result::kSuccess) {
-    return {{}, code};
-  }
+  const TPinnedPath reached =
+      NamedAndPinned(given, pinned, {.creates = mode.disposition != TDisposition::OpenExisting});
+  if (reached.code != result::kSuccess) return {{}, reached.code};
+  const bool confined = reached.confined;
   const HANDLE file =
-      CreateFileA(path.c_str(), Access(mode.access), Sharing(mode.share), nullptr,
+      CreateFileA(reached.path.c_str(), Access(mode.access), Sharing(mode.share), nullptr,
                   Disposition(mode.disposition),
                   FILE_ATTRIBUTE_NORMAL | (confined ? FILE_FLAG_OPEN_REPARSE_POINT : 0), nullptr);
   if (file == INVALID_HANDLE_VALUE) return {{}, GetLastError()};
@@ -334,28 +322,17 @@ TResultCode TWin32FileSystem::Close(TFileHandle file) {
 }
 
 TResultCode TWin32FileSystem::Remove(const std::string& given) {
-  const TNamed named = Named(given);
-  if (named.code != result::kSuccess) return named.code;
-  const std::string& path = named.path;
   TPinnedDirectories pinned;
-  bool confined = false;
-  if (const TResultCode code = PinBelowConfinement(path, false, pinned, confined);
-      code != result::kSuccess) {
-    return code;
-  }
-  return Outcome(DeleteFileA(path.c_str()));
+  const TPinnedPath reached = NamedAndPinned(given, pinned, {});
+  if (reached.code != result::kSuccess) return reached.code;
+  return Outcome(DeleteFileA(reached.path.c_str()));
 }
 
 TResultCode TWin32FileSystem::RemoveEmptyDirectory(const std::string& given) {
-  const TNamed named = Named(given);
-  if (named.code != result::kSuccess) return named.code;
-  const std::string& path = named.path;
   TPinnedDirectories pinned;
-  bool confined = false;
-  if (const TResultCode code = PinBelowConfinement(path, false, pinned, confined);
-      code != result::kSuccess) {
-    return code;
-  }
+  const TPinnedPath reached = NamedAndPinned(given, pinned, {});
+  if (reached.code != result::kSuccess) return reached.code;
+  const std::string& path = reached.path;
   // RemoveDirectory would take a reparse point away in a directory's place;
   // only a directory itself goes.
   const DWORD attributes = GetFileAttributesA(path.c_str());
@@ -413,17 +390,14 @@ TResultCode TWin32FileSystem::FlushFileSystem(const std::string& /*path*/) {
 }
 
 std::optional<TFileIdentity> TWin32FileSystem::Identity(const std::string& given) {
-  const TNamed named = Named(given);
-  if (named.code != result::kSuccess) return std::nullopt;
-  const std::string& path = named.path;
   TPinnedDirectories pinned;
-  bool confined = false;
-  if (PinBelowConfinement(path, false, pinned, confined) != result::kSuccess) return std::nullopt;
+  const TPinnedPath reached = NamedAndPinned(given, pinned, {});
+  if (reached.code != result::kSuccess) return std::nullopt;
   // Backup semantics let a directory be opened too; no access is asked for.
   const HANDLE file = CreateFileA(
-      path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | (confined ? FILE_FLAG_OPEN_REPARSE_POINT : 0),
-      nullptr);
+      reached.path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+      OPEN_EXISTING,
+      FILE_FLAG_BACKUP_SEMANTICS | (reached.confined ? FILE_FLAG_OPEN_REPARSE_POINT : 0), nullptr);
   if (file == INVALID_HANDLE_VALUE) return std::nullopt;
   BY_HANDLE_FILE_INFORMATION information;
   const BOOL known = GetFileInformationByHandle(file, &information);
@@ -442,16 +416,12 @@ std::optional<TFileIdentity> TWin32FileSystem::OpenFileIdentity(TFileHandle file
 }
 
 std::optional<TFileStamp> TWin32FileSystem::Stamp(const std::string& given) {
-  const TNamed named = Named(given);
-  if (named.code != result::kSuccess) return std::nullopt;
   TPinnedDirectories pinned;
-  bool confined = false;
-  if (PinBelowConfinement(named.path, false, pinned, confined) != result::kSuccess) {
-    return std::nullopt;
-  }
+  const TPinnedPath reached = NamedAndPinned(given, pinned, {});
+  if (reached.code != result::kSuccess) return std::nullopt;
   // The name itself, a reparse point's own, never what it points to.
   const HANDLE file =
-      CreateFileA(named.path.c_str(), FILE_READ_ATTRIBUTES,
+      CreateFileA(reached.path.c_str(), FILE_READ_ATTRIBUTES,
                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                   FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
   if (file == INVALID_HANDLE_VALUE) return std::nullopt;
@@ -461,15 +431,10 @@ std::optional<TFileStamp> TWin32FileSystem::Stamp(const std::string& given) {
 }
 
 TResultCode TWin32FileSystem::RemoveStamped(const std::string& given, const TFileStamp& stamp) {
-  const TNamed named = Named(given);
-  if (named.code != result::kSuccess) return named.code;
   TPinnedDirectories pinned;
-  bool confined = false;
-  if (const TResultCode code = PinBelowConfinement(named.path, false, pinned, confined);
-      code != result::kSuccess) {
-    return code;
-  }
-  const HANDLE file = CreateFileA(named.path.c_str(), DELETE | FILE_READ_ATTRIBUTES,
+  const TPinnedPath reached = NamedAndPinned(given, pinned, {});
+  if (reached.code != result::kSuccess) return reached.code;
+  const HANDLE file = CreateFileA(reached.path.c_str(), DELETE | FILE_READ_ATTRIBUTES,
                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                   OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
   if (file == INVALID_HANDLE_VALUE) return GetLastError();

@@ -79,6 +79,21 @@ class TWin32FileSystem : public TFileSystem {
   TResultCode PinBelowConfinement(const std::string& path, bool with_last,
                                   TPinnedDirectories& pinned, bool& confined);
 
+  // The path an entry point works on: the given one named as every entry
+  // point names it, refused with 123 when it would create a name Windows
+  // forbids, then pinned as above. `code` tells why there is none.
+  struct TPinnedPath {
+    std::string path;
+    TResultCode code = result::kSuccess;
+    bool confined = false;
+  };
+  struct TPinning {
+    bool with_last = false;
+    bool creates = false;
+  };
+  TPinnedPath NamedAndPinned(const std::string& given, TPinnedDirectories& pinned,
+                             TPinning pinning);
+
   std::map<char, std::string> drive_directories_;
   // Full paths of the files given their names since the last flush.
   std::vector<std::string> unflushed_;
