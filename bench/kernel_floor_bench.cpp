@@ -1,9 +1,13 @@
 // Times sortlx in both I/O profiles against the floors a user compares with:
-// a loop of copy_file_range and a loop of rename (the kernel's), `cp -r` and
-// `rsync -a`; interleaved in every round, medians and spread. Then a reflink
-// run on a loop-mounted XFS image, and a report of many lines end to end.
+// a loop of copy_file_range and a loop of rename (the kernel's), the same copy
+// loop through a temporary name, `cp -r` and `rsync -a`; interleaved in every
+// round, medians and spread. Then a reflink run on a loop-mounted XFS image
+// beside a loop of what a reflink copy must do, and a report of many lines
+// end to end.
 #include <fcntl.h>
+#include <linux/fs.h>
 #include <spawn.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -98,13 +102,30 @@ void FloorLoop(const TCollection& collection, const fs::path& tree,
   }
 }
 
-void CopyFileRange(const fs::path& from, const fs::path& to) {
+// Opens `from` to read and creates `to`, hands both to `fill`, and closes them.
+void FillNewFile(const fs::path& from, const fs::path& to,
+                 const std::function<void(int in, int out)>& fill) {
   const int in = open(from.c_str(), O_RDONLY | O_CLOEXEC);
   const int out = open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-  while (copy_file_range(in, nullptr, out, nullptr, std::size_t{64} << 20, 0) > 0) {
-  }
+  fill(in, out);
   close(out);
   close(in);
+}
+
+void CopyFileRange(const fs::path& from, const fs::path& to) {
+  FillNewFile(from, to, [](int in, int out) {
+    while (copy_file_range(in, nullptr, out, nullptr, std::size_t{64} << 20, 0) > 0) {
+    }
+  });
+}
+
+void Reflink(const fs::path& from, const fs::path& to) {
+  FillNewFile(from, to, [](int in, int out) {
+    if (ioctl(out, FICLONE, in) != 0) {
+      std::perror("FICLONE");
+      std::exit(1);
+    }
+  });
 }
 
 void Rename(const fs::path& from, const fs::path& to) {
@@ -112,6 +133,16 @@ void Rename(const fs::path& from, const fs::path& to) {
     std::perror("rename");
     std::exit(1);
   }
+}
+
+// What a copy that never leaves a partial file must do at least: fill a
+// temporary beside the target by `fill` (the kernel's copy or a reflink), and
+// rename it to the target without replacing anything.
+void ThroughTemporary(void (*fill)(const fs::path&, const fs::path&), const fs::path& from,
+                      const fs::path& to) {
+  const fs::path temporary = to.parent_path() / (".part-" + to.filename().string());
+  fill(from, temporary);
+  Rename(temporary, to);
 }
 
 // Hard links to the collection's files in `links`, made afresh, for a case
@@ -181,10 +212,11 @@ struct TSetUp {
   std::mt19937_64 random{20241214};
 };
 
-// The cases on one collection below `work`; `kernel_floors_only` leaves out
-// cp, rsync and the exact profile (for the reflink image).
+// The cases on one collection below `work`. On the reflink image
+// (`reflink_image`) a reflink loop joins them and cp, rsync and the exact
+// profile are left out.
 std::vector<TCase> Cases(TSetUp& setup, const fs::path& work, const TCollection& collection,
-                         bool kernel_floors_only) {
+                         bool reflink_image) {
   const fs::path coll = work / "coll";
   const fs::path tree = work / "tree";
   const fs::path links = work / "links";
@@ -205,9 +237,25 @@ std::vector<TCase> Cases(TSetUp& setup, const fs::path& work, const TCollection&
   cases.push_back({"copy_file_range loop", nullptr, [collection, tree] {
                      return InProcess([&] { FloorLoop(collection, tree, CopyFileRange); });
                    }});
+  cases.push_back({"copy_file_range loop via temporary", nullptr, [collection, tree] {
+                     return InProcess([&] {
+                       FloorLoop(collection, tree, [](const fs::path& from, const fs::path& to) {
+                         ThroughTemporary(CopyFileRange, from, to);
+                       });
+                     });
+                   }});
+  if (reflink_image) {
+    cases.push_back({"reflink loop via temporary", nullptr, [collection, tree] {
+                       return InProcess([&] {
+                         FloorLoop(collection, tree, [](const fs::path& from, const fs::path& to) {
+                           ThroughTemporary(Reflink, from, to);
+                         });
+                       });
+                     }});
+  }
   cases.push_back({"rename loop", relink,
                    [linked, tree] { return InProcess([&] { FloorLoop(linked, tree, Rename); }); }});
-  if (!kernel_floors_only) {
+  if (!reflink_image) {
     cases.push_back({"cp -r", nullptr, [coll, tree] {
                        return Command({"cp", "-r", coll.string(), tree.string()});
                      }});
@@ -216,11 +264,11 @@ std::vector<TCase> Cases(TSetUp& setup, const fs::path& work, const TCollection&
                      }});
   }
   cases.push_back({"sortlx (copy)", nullptr, sortlx({}, "coll.rep")});
-  if (!kernel_floors_only) {
+  if (!reflink_image) {
     cases.push_back({"sortlx --exact-io (copy)", nullptr, sortlx({"--exact-io"}, "coll.rep")});
   }
   cases.push_back({"sortlx --move", relink, sortlx({"--move"}, "links.rep")});
-  if (!kernel_floors_only) {
+  if (!reflink_image) {
     cases.push_back(
         {"sortlx --exact-io --move", relink, sortlx({"--exact-io", "--move"}, "links.rep")});
   }
@@ -293,7 +341,7 @@ int Main(int argc, char** argv) {
     RunRounds(reflink_cases, rounds, xfs / "tree");
     std::printf("\nOn a loop-mounted XFS image (reflink=1), %zu files, %d rounds:\n\n", files,
                 rounds);
-    PrintTable(reflink_cases, "rename loop");
+    PrintTable(reflink_cases, "reflink loop via temporary");
     std::system(("umount " + xfs.string()).c_str());
   }
   fs::remove(image);
