@@ -81,12 +81,18 @@ class SignalTest : public ::testing::Test {
     return {true, WEXITSTATUS(status)};
   }
 
-  // True once a temporary of a run lies in the tree, or in its folder
-  // `below`; gives up after a minute, however slow the machine.
-  bool TemporaryAppears(const std::string& below = "sorted") {
+  // True once a temporary of a run, of at least `bytes` bytes, lies in the
+  // tree, or in its folder `below`; gives up after a minute, however slow the
+  // machine. A size tells the big sample's copy from the brief one of a small
+  // sample before it.
+  bool TemporaryAppears(const std::string& below = "sorted", std::uintmax_t bytes = 0) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
     while (std::chrono::steady_clock::now() < deadline) {
-      if (!Temporaries(below).empty()) return true;
+      for (const fs::path& temporary : Temporaries(below)) {
+        std::error_code error;
+        const std::uintmax_t size = fs::file_size(temporary, error);
+        if (!error && size >= bytes) return true;
+      }
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return false;
@@ -314,7 +320,7 @@ TEST_F(SignalTest, ARunInterruptedAndRunAgainEndsWithTheTreeOfOneRun) {
   // Stopped by Ctrl+C amid the big copy, block by block so it lasts.
   const pid_t child = Start({"--exact-io", (temp_ / "r.rep").string(), (temp_ / "sorted").string()},
                             kInterruptedFileLimit);
-  const bool appeared = TemporaryAppears();
+  const bool appeared = TemporaryAppears("sorted", 1 << 20);
   kill(child, appeared ? SIGINT : SIGKILL);
   const TExit stopped = Wait(child);
   ASSERT_TRUE(appeared) << ReadHostFile(temp_ / "out");
