@@ -10,7 +10,10 @@ using namespace std::chrono_literals;
 
 TEST(RunSummary, CountsEachRecordOnceAndHintsWhenNoFileWasFound) {
   const auto outcome = [](TPlacement placement, TOriginalFate original = TOriginalFate::Kept) {
-    return TRecordOutcome{.placement = placement, .original = original};
+    TRecordOutcome settled;
+    settled.placement = placement;
+    settled.original = original;
+    return settled;
   };
   struct TCase {
     std::vector<TRecordOutcome> outcomes;

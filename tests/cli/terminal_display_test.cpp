@@ -35,9 +35,11 @@ class TerminalDisplayTest : public SortlxTest {
   // tmux's output for a command to our own server.
   std::string Tmux(const std::string& command) {
     const std::string out = (io_ / "tmux").string();
-    std::system(("tmux -L " + socket_ + " -f " + Quoted((temp_ / "tmux.conf").string()) + " " +
-                 command + " >" + Quoted(out) + " 2>&1")
-                    .c_str());
+    // What went wrong shows in the output; killing the server may find none.
+    [[maybe_unused]] const int status =
+        std::system(("tmux -L " + socket_ + " -f " + Quoted((temp_ / "tmux.conf").string()) + " " +
+                     command + " >" + Quoted(out) + " 2>&1")
+                        .c_str());
     return ReadHostFile(out);
   }
   // The pane's rows that are not blank, those scrolled away included, each

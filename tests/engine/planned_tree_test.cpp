@@ -36,7 +36,8 @@ TEST(PlannedTreeTest, OnlyAPlannedDirectoryThatNothingWouldStandInIsTakenAway) {
   const TPlaceResult placed = tree.Copy({.source = source.handle,
                                          .original = {"T:\\a.com"},
                                          .directory = "T:\\d\\A\\Alpha",
-                                         .target = "T:\\d\\A\\Alpha\\a.com"},
+                                         .target = "T:\\d\\A\\Alpha\\a.com",
+                                         .expected_digest = {}},
                                         {});
   ASSERT_EQ(placed.outcome, TPlaceOutcome::Copied);
 

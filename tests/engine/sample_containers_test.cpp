@@ -75,12 +75,12 @@ class SampleContainersTest : public RunFixture {
 
 TEST_F(SampleContainersTest, AContainerOfSealedOrHashNamedFilesIsNeverASampleItself) {
   // Named by the hash, as a per-sample zip is: only what it holds answers.
-  Container(kSha256 + ".zip", {{{{kSha256 + ".exe", true}}}, {}});
+  Container(kSha256 + ".zip", {{{{kSha256 + ".exe", true}}, ""}, {}});
   // A batch, its files named by hashes in a folder, nothing sealed.
-  Container("batch.zip", {{{{"sub/VirusShare_" + kMd5, false}}}, {}});
+  Container("batch.zip", {{{{"sub/VirusShare_" + kMd5, false}}, ""}, {}});
   // Sealed, but it holds no such name; an APK holds neither: a sample itself.
-  Container("sealed.zip", {{{{"readme.txt", true}}}, {}});
-  Container(kSha1 + ".apk", {{{{"classes.dex", false}}}, {}});
+  Container("sealed.zip", {{{{"readme.txt", true}}, ""}, {}});
+  Container(kSha1 + ".apk", {{{{"classes.dex", false}}, ""}, {}});
   Container("cut.zip", {{{}, "it is damaged"}, {}});
   const TSampleIndex index(real_, "T:\\samples", false, nullptr, &containers_);
 
@@ -108,7 +108,7 @@ TEST_F(SampleContainersTest, AContainerOfSealedOrHashNamedFilesIsNeverASampleIts
 }
 
 TEST_F(SampleContainersTest, HashedContentsAreReadInOnePassPerContainer) {
-  Container("box.zip", {{{{"a/payload.bin", true}, {"other.bin", true}, {"third.bin", true}}},
+  Container("box.zip", {{{{"a/payload.bin", true}, {"other.bin", true}, {"third.bin", true}}, ""},
                         {{"a/payload.bin", "alpha"}, {"other.bin", "beta"}, {"third.bin", "c"}}});
   MakeFile("samples/loose.bin", "loose");
   const TSampleIndex index(real_, "T:\\samples", true, nullptr, &containers_);
@@ -120,9 +120,9 @@ TEST_F(SampleContainersTest, HashedContentsAreReadInOnePassPerContainer) {
 }
 
 TEST_F(SampleContainersTest, ALooseFileAndAContainedOneOfTheSameContentsAreOneSample) {
-  Container("box.zip", {{{{"VirusShare_" + kMd5, true}}}, {{"VirusShare_" + kMd5, "alpha"}}});
+  Container("box.zip", {{{{"VirusShare_" + kMd5, true}}, ""}, {{"VirusShare_" + kMd5, "alpha"}}});
   MakeFile("samples/z/" + kMd5, "alpha");
-  Container("other.zip", {{{{kMd5 + ".exe", true}}}, {{kMd5 + ".exe", "not alpha"}}});
+  Container("other.zip", {{{{kMd5 + ".exe", true}}, ""}, {{kMd5 + ".exe", "not alpha"}}});
   const TSampleIndex same(real_, "T:\\samples", false, nullptr, &containers_);
   // The contents differ from other.zip's: nothing is guessed.
   EXPECT_EQ(same.Find({.md5 = kMd5}).conflicting.size(), 3u);
@@ -152,7 +152,7 @@ TEST_F(SampleContainersTest, ARunStreamsEachContainerOnceAndAStopLeavesNoTempora
     real_.ChangeDirectory("T:\\");
     std::filesystem::remove_all(Host("d"));
     containers_ = {};
-    Container("batch.zip", {{{{"VirusShare_" + kMd5, true}, {"VirusShare_" + beta_md5, true}}},
+    Container("batch.zip", {{{{"VirusShare_" + kMd5, true}, {"VirusShare_" + beta_md5, true}}, ""},
                             {{"VirusShare_" + kMd5, "alpha"}, {"VirusShare_" + beta_md5, "beta"}}});
     TSortingRun run(kProgramCaption, "T:\\families.txt", "T:\\d", {}, protocol_, progress_, host_,
                     TRunPlatform{faulty_, clock_, TRegionalSettings{}, random_});

@@ -44,7 +44,9 @@ TEST_F(SampleReportTest, EveryFormatHasASampleReportItsReaderReads) {
       const TReportRead read = ReadRecordsOf(lines, format.kind, table, progress);
       EXPECT_GE(read.well_formed, 1u);
       // A scanner's log says which of its lines are records.
-      if (format.recognises != nullptr) EXPECT_GE(table.Count(), 1u);
+      if (format.recognises != nullptr) {
+        EXPECT_GE(table.Count(), 1u);
+      }
     }
     EXPECT_GE(samples, 1u) << "no sample report in " << SAMPLE_REPORTS;
   }
