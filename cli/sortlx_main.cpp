@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "cli/command_line.h"
+#include "cli/console_lines.h"
 #include "cli/engine_choice.h"
 #include "cli/failure_message.h"
 #include "cli/json_records.h"
@@ -43,20 +44,26 @@ constexpr int kLogNotWritten = 74;
 // reports a program the signal ended.
 constexpr int kSignalBase = 128;
 
-// Protocol lines on `stream` as they are written, the progress bar moved
-// aside.
+// Protocol lines on standard output, or with `on_error` on standard error, as
+// they are written, the progress bar moved aside.
 class TConsoleProtocol : public TProtocolListener {
  public:
-  TConsoleProtocol(const TProtocol& protocol, std::ostream& stream, TTerminalProgress* bar)
-      : protocol_(protocol), stream_(stream), bar_(bar) {}
+  TConsoleProtocol(const TProtocol& protocol, TConsoleLines& lines, bool on_error,
+                   TTerminalProgress* bar)
+      : protocol_(protocol), lines_(lines), on_error_(on_error), bar_(bar) {}
   void LineAppended(std::size_t index) override {
     if (bar_) bar_->Clear();
-    stream_ << protocol_.Line(index) << '\n' << std::flush;
+    if (on_error_) {
+      lines_.Error(protocol_.Line(index));
+    } else {
+      lines_.Output(protocol_.Line(index));
+    }
   }
 
  private:
   const TProtocol& protocol_;
-  std::ostream& stream_;
+  TConsoleLines& lines_;
+  const bool on_error_;
   TTerminalProgress* bar_;
 };
 
@@ -70,9 +77,13 @@ class TConsoleObserver : public TRunObserver {
     bool json = false;
     bool verbose = false;
   };
-  TConsoleObserver(TShown shown, TFileSystem& file_system, std::string destination,
-                   TTerminalProgress* bar)
-      : shown_(shown), file_system_(file_system), destination_(std::move(destination)), bar_(bar) {}
+  TConsoleObserver(TShown shown, TConsoleLines& lines, TFileSystem& file_system,
+                   std::string destination, TTerminalProgress* bar)
+      : shown_(shown),
+        lines_(lines),
+        file_system_(file_system),
+        destination_(std::move(destination)),
+        bar_(bar) {}
   void FailureLine(std::string_view line) override {
     const std::optional<TFailureMessage> message = FailureMessage(line, file_system_, destination_);
     if (!message) return;
@@ -80,17 +91,16 @@ class TConsoleObserver : public TRunObserver {
     if (shown_.json && !message->path.empty()) reasons_[message->path] = message->reason;
     if (shown_.failures) return;
     if (bar_) bar_->Clear();
-    // Standard error writes at once what it is given: one line, one write.
-    std::cerr << message->text + '\n' << std::flush;
+    lines_.Error(message->text);
   }
   void RecordSettled(const TRecordOutcome& outcome) override {
+    lines_.Tick();
     summary_.Count(outcome);
     const bool placed =
         outcome.placement == TPlacement::Copied || outcome.placement == TPlacement::KeptDuplicate;
     if (shown_.verbose && placed) {
       if (bar_) bar_->Clear();
-      std::cerr << "'" << SourceHost(outcome) << "' -> '" << Host(outcome.target) << "'\n"
-                << std::flush;
+      lines_.Error("'" + SourceHost(outcome) + "' -> '" + Host(outcome.target) + "'");
     }
     if (!shown_.json) return;
     if (bar_ && StandardOutputIsTerminal()) bar_->Clear();
@@ -98,8 +108,7 @@ class TConsoleObserver : public TRunObserver {
                                 .directory = Host(outcome.directory),
                                 .target = Host(outcome.target),
                                 .archive = Host(outcome.archive)};
-    std::cout << RecordJsonLine(outcome, host, Failed(outcome) ? Reason(outcome) : "") << '\n'
-              << std::flush;
+    lines_.Output(RecordJsonLine(outcome, host, Failed(outcome) ? Reason(outcome) : ""));
   }
   const TRunSummary& Summary() const { return summary_; }
 
@@ -125,6 +134,7 @@ class TConsoleObserver : public TRunObserver {
   }
 
   const TShown shown_;
+  TConsoleLines& lines_;
   TFileSystem& file_system_;
   const std::string destination_;
   TTerminalProgress* bar_;
@@ -137,15 +147,17 @@ class TConsoleObserver : public TRunObserver {
 // line does, though it is no record and fails none.
 class TMalformedLines : public TReportNoteObserver {
  public:
-  TMalformedLines(bool shown, TTerminalProgress* bar) : shown_(shown), bar_(bar) {}
+  TMalformedLines(bool shown, TConsoleLines& lines, TTerminalProgress* bar)
+      : shown_(shown), lines_(lines), bar_(bar) {}
   void Noted(const TReportNote& note) override {
     if (shown_ || note.kind != TReportNote::TKind::Malformed) return;
     if (bar_) bar_->Clear();
-    std::cerr << note.text << '\n' << std::flush;
+    lines_.Error(note.text);
   }
 
  private:
   const bool shown_;
+  TConsoleLines& lines_;
   TTerminalProgress* bar_;
 };
 
@@ -256,14 +268,15 @@ int Sortlx(const std::vector<std::string>& args) {
     // A run that copies tells of the removal phase, but removes nothing.
     if (!request.switches.MoveFiles) bar->LeaveOut(TRunPhase::RemovingOriginals);
   }
+  TConsoleLines lines(std::cout, std::cerr, !bar);
   // With --json, standard output is the records' and the protocol moves to
   // standard error.
-  TConsoleProtocol console(protocol, request.json ? std::cerr : std::cout, bar ? &*bar : nullptr);
+  TConsoleProtocol console(protocol, lines, request.json, bar ? &*bar : nullptr);
   if (!request.quiet) protocol.AddListener(console);
   const bool failures_shown = !request.quiet && (request.json || OutputAndErrorAreOneStream());
   TConsoleObserver observer(
-      {.failures = failures_shown, .json = request.json, .verbose = request.verbose}, file_system,
-      request.destination, bar ? &*bar : nullptr);
+      {.failures = failures_shown, .json = request.json, .verbose = request.verbose}, lines,
+      file_system, request.destination, bar ? &*bar : nullptr);
   TSilentProgress no_bar;
   TSilentHost host;
   TSystemClock clock;
@@ -280,7 +293,7 @@ int Sortlx(const std::vector<std::string>& args) {
 #ifdef SORTILEX_WITH_ARCHIVES
   if (zip_store) run.StoreSamplesWith(*zip_store);
 #endif
-  TMalformedLines malformed_lines(failures_shown, bar ? &*bar : nullptr);
+  TMalformedLines malformed_lines(failures_shown, lines, bar ? &*bar : nullptr);
   run.ObserveNotes(malformed_lines);
   int exit_code = kFinished;
   try {
@@ -292,8 +305,10 @@ int Sortlx(const std::vector<std::string>& args) {
     } else if (run.Incomplete()) {
       exit_code = kIncomplete;
     }
+    lines.Flush();
   } catch (...) {
     // The protocol so far is still written to --log below.
+    lines.Flush();
     if (bar) bar->Clear();
     ReportFailure(std::current_exception());
     exit_code = kAborted;
