@@ -187,6 +187,14 @@ struct TRetriedMember {
 // and each member kept for a retry keeps its sink waiting.
 constexpr std::size_t kMostRetried = 16;
 
+// Whether a member read again with one password alone may have failed for
+// that password only: it did not pass the check, or passed it and then read
+// as damaged.
+bool PasswordMayBeWrong(const TZipOutcome& outcome) {
+  return outcome.error == TZipError::Damaged || outcome.error == TZipError::SizeMismatch ||
+         outcome.error == TZipError::NoPassword;
+}
+
 bool WorthRetrying(const TZipMember& member, const TZipOutcome& outcome,
                    const std::vector<std::string>& passwords) {
   return member.encrypted && passwords.size() > 1 &&
@@ -194,7 +202,10 @@ bool WorthRetrying(const TZipMember& member, const TZipOutcome& outcome,
 }
 
 // One more pass per password over the archive for the members in `retried`,
-// each streamed again from its start; those that arrive whole leave the list.
+// each streamed again from its start. Those that arrive whole leave the list,
+// and so do those that fail for more than their password (their sink
+// refused, the archive could not be read): each is finished as it ended. The
+// rest keep the failure of the first pass.
 void RetryMembers(TFileSystem& file_system, const std::string& path,
                   const std::vector<std::string>& passwords, std::vector<TRetriedMember>& retried,
                   std::vector<char>& chunk) {
@@ -214,8 +225,10 @@ void RetryMembers(TFileSystem& file_system, const std::string& path,
         if (ordinal != next->ordinal) continue;
         if (header == ARCHIVE_OK) {
           next->sink->Restart();
-          if (StreamMember(reader.get(), file, next->member, *next->sink, chunk).Succeeded()) {
-            next->sink->Finish({});
+          const TZipOutcome streamed =
+              StreamMember(reader.get(), file, next->member, *next->sink, chunk);
+          if (!PasswordMayBeWrong(streamed)) {
+            next->sink->Finish(streamed);
             next = retried.erase(next);
             continue;
           }

@@ -274,15 +274,22 @@ TEST_F(ZipReadingTest, ADamagedArchiveSaysSo) {
       << sink.At("second.exe").finishes[0].detail;
 }
 
+// Whichever password comes first: a wrong one that passes the one-byte check
+// has the member read again, and its sink refuses then.
 TEST_F(ZipReadingTest, ASinkThatRefusesEndsItsOwnMemberOnly) {
   WriteHostFile(Host("in/a.exe"), "first");
   WriteHostFile(Host("in/b.exe"), "second");
   testing::ZipTraditional(Host("two.zip"), Host("in"), {"a.exe", "b.exe"}, "infected");
-  TCollectingSink sink;
-  sink.Refuse("a.exe");
-  ASSERT_TRUE(ExtractAll("T:\\two.zip", sink).Succeeded());
-  EXPECT_EQ(sink.At("a.exe").finishes.at(0).error, TZipError::Refused);
-  EXPECT_EQ(sink.At("b.exe").contents, "second");
+  const std::string passing = testing::WrongPasswordPassingTheCheck(Host("two.zip"), "a.exe");
+  for (const std::string& wrong : {std::string("wrong"), passing}) {
+    SCOPED_TRACE(wrong);
+    TCollectingSink sink;
+    sink.Refuse("a.exe");
+    ASSERT_TRUE(ExtractAll("T:\\two.zip", sink, {wrong, "infected"}).Succeeded());
+    ASSERT_EQ(sink.At("a.exe").finishes.size(), 1u);
+    EXPECT_EQ(sink.At("a.exe").finishes[0].error, TZipError::Refused);
+    EXPECT_EQ(sink.At("b.exe").contents, "second");
+  }
 }
 
 }  // namespace
