@@ -187,18 +187,21 @@ struct TRetriedMember {
 // and each member kept for a retry keeps its sink waiting.
 constexpr std::size_t kMostRetried = 16;
 
-// Whether a member read again with one password alone may have failed for
-// that password only: it did not pass the check, or passed it and then read
-// as damaged.
-bool PasswordMayBeWrong(const TZipOutcome& outcome) {
-  return outcome.error == TZipError::Damaged || outcome.error == TZipError::SizeMismatch ||
-         outcome.error == TZipError::NoPassword;
+// How a member fails whose password passed the check but was wrong.
+bool ReadAsDamaged(const TZipOutcome& outcome) {
+  return outcome.error == TZipError::Damaged || outcome.error == TZipError::SizeMismatch;
 }
 
 bool WorthRetrying(const TZipMember& member, const TZipOutcome& outcome,
                    const std::vector<std::string>& passwords) {
-  return member.encrypted && passwords.size() > 1 &&
-         (outcome.error == TZipError::Damaged || outcome.error == TZipError::SizeMismatch);
+  return member.encrypted && passwords.size() > 1 && ReadAsDamaged(outcome);
+}
+
+// Whether a member read again with one password alone may have failed for
+// that password only: it did not pass the check, or passed it and then read
+// as damaged.
+bool PasswordMayBeWrong(const TZipOutcome& outcome) {
+  return outcome.error == TZipError::NoPassword || ReadAsDamaged(outcome);
 }
 
 // One more pass per password over the archive for the members in `retried`,
