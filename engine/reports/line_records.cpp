@@ -49,6 +49,26 @@ void TLineRecords::Refuse(std::string_view why) {
   if (!refusal_) refusal_ = "Line " + std::to_string(line_) + " of the report " + std::string(why);
 }
 
+void TLineRecords::PassOver(std::string_view what) {
+  for (auto& [kind, count] : passed_over_) {
+    if (kind == what) {
+      ++count;
+      return;
+    }
+  }
+  passed_over_.emplace_back(what, 1);
+}
+
+std::vector<TReportNote> TLineRecords::TakeNotes() {
+  for (const auto& [what, count] : passed_over_) {
+    notes_.push_back({TReportNote::TKind::PassedOver,
+                      std::to_string(count) + (count == 1 ? " line" : " lines") +
+                          " of the report passed over as " + what + "."});
+  }
+  passed_over_.clear();
+  return std::move(notes_);
+}
+
 void TLineRecords::AddHashedSamples(TFileSystem& file_system, const THashingProgress& hashing) {
   if (hashed_.empty()) return;
   const TSampleIndex index(file_system, options_.samples, options_.hash_samples, hashing,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -46,14 +47,36 @@ class TLineRecords {
   // {why}" (the first given).
   void Refuse(std::string_view why);
   const std::optional<std::string>& Refusal() const { return refusal_; }
+  // Counts a line that is no record but of a kind its program writes (a
+  // warning, a progress line); each kind is one note at the end, "{count}
+  // lines of the report passed over as {what}.".
+  void PassOver(std::string_view what);
+
+  // What a format's reader keeps from line to line of one report (a header
+  // row's columns, a prefix every line must carry): made the first time it
+  // is asked for, dropped with the report.
+  template <typename TState>
+  TState& ReaderState() {
+    if (!state_) state_ = std::make_unique<THeld<TState>>();
+    return static_cast<THeld<TState>&>(*state_).state;
+  }
 
   // Adds the hashed samples' records, their files found in one index of the
   // folder of the samples; `hashing` is told of the progress when the
   // options ask for the samples' contents to be hashed.
   void AddHashedSamples(TFileSystem& file_system, const THashingProgress& hashing);
-  std::vector<TReportNote> TakeNotes() { return std::move(notes_); }
+  // The notes, those of the lines passed over last.
+  std::vector<TReportNote> TakeNotes();
 
  private:
+  struct THeldState {
+    virtual ~THeldState() = default;
+  };
+  template <typename TState>
+  struct THeld : THeldState {
+    TState state;
+  };
+
   // A sample named by its hashes, waiting for the index of the samples.
   struct THashedSample {
     TSampleHashes hashes;
@@ -73,6 +96,9 @@ class TLineRecords {
   std::optional<std::string> refusal_;
   std::vector<THashedSample> hashed_;
   std::vector<TReportNote> notes_;
+  // The lines passed over, by kind, in the order each kind first came.
+  std::vector<std::pair<std::string, std::size_t>> passed_over_;
+  std::unique_ptr<THeldState> state_;
 };
 
 }  // namespace sortilex

@@ -16,6 +16,7 @@ struct TReportNote {
     NoFamily,     // a singleton left alone
     Malformed,    // a line (or a file of a report folder) of no known form
     Unreadable,   // a container of samples that could not be read through
+    PassedOver,   // lines of a kind the report's program writes besides its results
   };
   TKind kind;
   // The protocol line.
