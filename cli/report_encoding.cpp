@@ -12,21 +12,35 @@
 #endif
 
 #include "filesys/ascii_case.h"
+#include "filesys/utf8_text.h"
 
 namespace sortilex {
 
 namespace {
 
+constexpr unsigned kUtf8CodePage = 65001;
+
 constexpr TCodePage kCodePages[] = {
-    {"cp437", "CP437", 437},         {"cp850", "CP850", 850},    {"cp852", "CP852", 852},
-    {"cp1250", "CP1250", 1250},      {"cp1251", "CP1251", 1251}, {"cp1252", "CP1252", 1252},
-    {"latin1", "ISO-8859-1", 28591}, {"utf-8", "UTF-8", 65001},
+    {"cp437", "CP437", 437},         {"cp850", "CP850", 850},           {"cp852", "CP852", 852},
+    {"cp1250", "CP1250", 1250},      {"cp1251", "CP1251", 1251},        {"cp1252", "CP1252", 1252},
+    {"latin1", "ISO-8859-1", 28591}, {"utf-8", "UTF-8", kUtf8CodePage},
 };
 
 TUndefinedByte UndefinedAt(std::string_view text, std::size_t offset) {
   const std::string_view before = text.substr(0, offset);
   return {static_cast<std::size_t>(std::count(before.begin(), before.end(), '\n')) + 1,
           static_cast<unsigned char>(text[offset])};
+}
+
+// Where the first character that is no well-formed UTF-8 begins, if any.
+std::optional<std::size_t> FirstNotUtf8(std::string_view text) {
+  std::size_t at = 0;
+  while (at < text.size()) {
+    const std::size_t length = Utf8CharacterLength(text.substr(at));
+    if (length == 0) return at;
+    at += length;
+  }
+  return std::nullopt;
 }
 
 #ifdef _WIN32
@@ -134,6 +148,12 @@ std::optional<TCodePage> FindCodePage(std::string_view name) {
 
 std::variant<std::string, TUndefinedByte> ConvertToUtf8(std::string_view text,
                                                         const TCodePage& code_page) {
+  // UTF-8 is only checked, and by our own rules: the C library's converter
+  // lets code points past U+10FFFF and five-byte forms through.
+  if (code_page.windows_number == kUtf8CodePage) {
+    if (const auto at = FirstNotUtf8(text)) return UndefinedAt(text, *at);
+    return std::string(text);
+  }
   return Convert(text, code_page);
 }
 

@@ -42,9 +42,6 @@ TEST(ConvertToUtf8, NamesTheLineAndTheFirstByteTheCodePageDoesNotDefine) {
   };
   const TCase cases[] = {
       {"utf-8", "ok\r\nstill ok\r\nbad \xC3( here\r\n\xFF", 3, 0xC3},
-      {"utf-8", "a\n\xED\xA0\x80", 2, 0xED},  // a surrogate
-      {"utf-8", "a\n\xC0\xAF", 2, 0xC0},      // an overlong '/'
-      {"utf-8", "ends inside \xE2\x82", 1, 0xE2},
 #ifndef _WIN32
       // Windows' own tables give these bytes the control character of their
       // value; the C library's leave them undefined.
@@ -59,6 +56,43 @@ TEST(ConvertToUtf8, NamesTheLineAndTheFirstByteTheCodePageDoesNotDefine) {
     ASSERT_TRUE(std::holds_alternative<TUndefinedByte>(converted));
     EXPECT_EQ(std::get<TUndefinedByte>(converted).line, c.line);
     EXPECT_EQ(std::get<TUndefinedByte>(converted).byte, c.byte);
+  }
+}
+
+TEST(ConvertToUtf8, TakesOnlyWellFormedUtf8AsUtf8) {
+  struct TUndefined {
+    std::size_t line;
+    unsigned char byte;
+  };
+  struct TCase {
+    std::string bytes;
+    std::optional<TUndefined> undefined;  // none: the text stays as it is
+  };
+  const TCase cases[] = {
+      {"a \xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80", std::nullopt},  // 1 to 4 bytes
+      {"\xF4\x8F\xBF\xBF", std::nullopt},                          // U+10FFFF
+      {"\xEF\xBB\xBF\xED\x9F\xBF\xEE\x80\x80", std::nullopt},      // about the surrogates
+      {"ok\n\xF4\x90\x80\x80", TUndefined{2, 0xF4}},               // U+110000
+      {"\xF8\x88\x80\x80\x80", TUndefined{1, 0xF8}},               // five bytes
+      {"\xFC\x84\x80\x80\x80\x80", TUndefined{1, 0xFC}},           // six bytes
+      {"a\n\xC0\xAF", TUndefined{2, 0xC0}},                        // an overlong '/'
+      {"\xE0\x80\xAF", TUndefined{1, 0xE0}},
+      {"a\n\nb\xED\xA0\x80", TUndefined{3, 0xED}},  // a surrogate
+      {"\xC3\xA9\x80", TUndefined{1, 0x80}},        // a stray continuation
+      {"ends inside \xE2\x82", TUndefined{1, 0xE2}},
+      {"\xE2\x82 \xAC", TUndefined{1, 0xE2}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.bytes);
+    const auto converted = ConvertToUtf8(c.bytes, Page("utf-8"));
+    if (!c.undefined) {
+      ASSERT_TRUE(std::holds_alternative<std::string>(converted));
+      EXPECT_EQ(std::get<std::string>(converted), c.bytes);
+      continue;
+    }
+    ASSERT_TRUE(std::holds_alternative<TUndefinedByte>(converted));
+    EXPECT_EQ(std::get<TUndefinedByte>(converted).line, c.undefined->line);
+    EXPECT_EQ(std::get<TUndefinedByte>(converted).byte, c.undefined->byte);
   }
 }
 
