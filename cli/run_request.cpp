@@ -69,6 +69,9 @@ std::variant<TRunRequest, TUsageError> ResolveCommandLine(const TCommandLine& li
     }
   }
   request.report_options = line.report_options;
+  // A report saved on Windows today is UTF-16 or begins with a byte order
+  // mark, whichever scanner wrote it.
+  request.report_options.unicode_every_format = true;
   if (const std::string& samples = line.report_options.samples; !samples.empty()) {
     const auto folder = WindowsForm(file_system, samples);
     const auto host = folder ? file_system.ToHostPath(*folder) : std::nullopt;

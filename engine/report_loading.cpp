@@ -8,7 +8,8 @@ namespace sortilex {
 bool TSortingRun::LoadReport() {
   Append("Sorting started - antivirus " + std::string(FormatOf(kind_).protocol_name) + ".");
   Append("Opening log \"" + report_path_ + "\".");
-  if (!LoadReportOrFolder(platform_.file_system, report_text_path_, kind_, lines_, report_files_)) {
+  if (!LoadReportOrFolder(platform_.file_system, report_text_path_, kind_, lines_, report_files_,
+                          options_.unicode_every_format)) {
     AbortRun("Logfile \"" + report_path_ + "\" can`t be opened.");
     return false;
   }

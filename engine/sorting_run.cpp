@@ -84,9 +84,7 @@ bool TSortingRun::Validate() {
   }
   if (!report_path_.empty()) {
     const TReportRecognition recognition =
-        options_.format
-            ? RecognizeReport(platform_.file_system, report_text_path_, *options_.format)
-            : RecognizeReport(platform_.file_system, report_text_path_);
+        RecognizeReport(platform_.file_system, report_text_path_, options_);
     if (recognition.outcome == TRecognition::NoFile) {
       AbortRun("Logfile \"" + report_path_ + "\" can`t be opened.");
       return false;

@@ -29,7 +29,7 @@ void Require(bool holds) {
 
 void ReadAs(const TReportFormat& format, const std::string& text, TFileSystem& file_system) {
   TReportLines lines;
-  lines.Assign(format.byte_order_marks ? TextWithoutByteOrderMark(text) : text, format.line_ends);
+  lines.Assign(format.byte_order_marks ? TextFromUnicode(text) : text, format.line_ends);
   const TReportOptions options{.format = format.kind,
                                .engine = "A",
                                .skip_singletons = text.size() % 2 == 1,

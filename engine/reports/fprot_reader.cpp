@@ -18,7 +18,7 @@ constexpr std::string_view kMember = "->(";
 
 }  // namespace
 
-bool IsFProtReport(std::string_view start) {
+bool IsFProtReport(std::string_view start, bool /*named*/) {
   const auto first_lines = FirstReportLines(start, TLineEnds::Cr, 1);
   return !first_lines.empty() && first_lines[0].starts_with(kHeader);
 }

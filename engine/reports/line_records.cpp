@@ -61,9 +61,9 @@ void TLineRecords::PassOver(std::string_view what) {
 
 std::vector<TReportNote> TLineRecords::TakeNotes() {
   for (const auto& [what, count] : passed_over_) {
-    notes_.push_back({TReportNote::TKind::PassedOver,
-                      std::to_string(count) + (count == 1 ? " line" : " lines") +
-                          " of the report passed over as " + what + "."});
+    notes_.push_back(
+        {TReportNote::TKind::PassedOver, std::to_string(count) + (count == 1 ? " line" : " lines") +
+                                             " of the report passed over: " + what + "."});
   }
   passed_over_.clear();
   return std::move(notes_);

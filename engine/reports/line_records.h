@@ -49,7 +49,7 @@ class TLineRecords {
   const std::optional<std::string>& Refusal() const { return refusal_; }
   // Counts a line that is no record but of a kind its program writes (a
   // warning, a progress line); each kind is one note at the end, "{count}
-  // lines of the report passed over as {what}.".
+  // lines of the report passed over: {what}.".
   void PassOver(std::string_view what);
 
   // What a format's reader keeps from line to line of one report (a header

@@ -43,7 +43,7 @@ void LoadDocuments(TFileSystem& file_system, const std::vector<std::string>& fil
     std::string document;
     const TOpenResult opened = file_system.Open(file, kReadExisting);
     if (opened.code == result::kSuccess) {
-      document = TextWithoutByteOrderMark(ReadReportText(file_system, opened.handle));
+      document = TextFromUnicode(ReadReportText(file_system, opened.handle));
       // As in any report, nothing after a Ctrl+Z is read.
       document.resize(std::min(document.find(kEndOfText), document.size()));
     }
@@ -52,8 +52,9 @@ void LoadDocuments(TFileSystem& file_system, const std::vector<std::string>& fil
 }
 
 bool LoadReportOrFolder(TFileSystem& file_system, const std::string& path, TScannerKind kind,
-                        TReportLines& lines, std::vector<std::string>& files) {
-  if (LoadReportLines(file_system, path, kind, lines)) return true;
+                        TReportLines& lines, std::vector<std::string>& files,
+                        bool unicode_every_format) {
+  if (LoadReportLines(file_system, path, kind, lines, unicode_every_format)) return true;
   if (!FormatOf(kind).reads_folders) return false;
   std::optional<std::vector<std::string>> folder_files = ReportFolderFiles(file_system, path);
   if (!folder_files) return false;

@@ -27,6 +27,7 @@ void LoadDocuments(TFileSystem& file_system, const std::vector<std::string>& fil
 // report folder, whose files then fill `files` (line n from file n); false
 // when the report can't be opened. A failed read is thrown as EFailure.
 bool LoadReportOrFolder(TFileSystem& file_system, const std::string& path, TScannerKind kind,
-                        TReportLines& lines, std::vector<std::string>& files);
+                        TReportLines& lines, std::vector<std::string>& files,
+                        bool unicode_every_format = false);
 
 }  // namespace sortilex

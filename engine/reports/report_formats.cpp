@@ -16,8 +16,8 @@ namespace {
 constexpr std::array<std::string_view, 2> kFProtHelp = {"F-Prot 3.08c's report (told by its",
                                                         "first line when --format is not given)"};
 constexpr std::array<std::string_view, 1> kAvp32Help = {"AVP32 3.5's report (likewise)"};
-constexpr std::array<std::string_view, 2> kClamAVHelp = {"clamscan's output or its --log file",
-                                                         "(likewise)"};
+constexpr std::array<std::string_view, 2> kClamAVHelp = {
+    "clamscan's, clamdscan's or clamonacc's output", "or --log file, or clamd's log (likewise)"};
 constexpr std::array<std::string_view, 2> kLabelsJsonHelp = {
     "multi-engine labels: JSON documents, one", "per line or per file (or a folder of them)"};
 constexpr std::array<std::string_view, 1> kFamilyHelp = {"a family labeller's output"};
@@ -55,7 +55,7 @@ constexpr std::array kFormats = {
                   .protocol_name = "ClamAV",
                   .recognises = IsClamAVReport,
                   .line_ends = TLineEnds::Any,
-                  .byte_order_marks = false,
+                  .byte_order_marks = true,
                   .reads_folders = false,
                   .takes = {.family_names = true},
                   .needs = {},

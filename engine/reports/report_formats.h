@@ -49,7 +49,9 @@ struct TReportFormat {
   // Tells from the start of a report's text that it is of this format (a
   // scanner's log, which needs its first lines also when named); null for a
   // format taken only when named.
-  bool (*recognises)(std::string_view start);
+  // `named`: the user named the format, so a start of its program's lines
+  // alone, without a result, is taken too.
+  bool (*recognises)(std::string_view start, bool named);
   TLineEnds line_ends;
   // A UTF-8 byte order mark is passed over and a text of UTF-16 (with its
   // mark) converted, as written by the tools of today.

@@ -33,6 +33,19 @@ struct TReportOptions {
   bool verify_hashes = false;
   // ClamAV: one directory per family, not per signature.
   bool family_names = false;
+  // CSV: the column whose labels name the samples' directories; empty for
+  // the first of the columns of labels known by name.
+  std::string label_column = "";
+  // A report of any format may be UTF-16 or begin with a UTF-8 byte order
+  // mark, as sortlx reads them; the desktop program reads the old scanners'
+  // reports byte for byte, as it always has.
+  bool unicode_every_format = false;
 };
+
+// Whether a report of `format` is converted from the Unicode form its start
+// shows before it is read.
+inline bool ReadsUnicode(const TReportFormat& format, const TReportOptions& options) {
+  return format.byte_order_marks || options.unicode_every_format;
+}
 
 }  // namespace sortilex

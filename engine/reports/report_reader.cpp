@@ -32,7 +32,7 @@ std::string ReadReportText(TFileSystem& file_system, TFileHandle file) {
                      {.block = kReadBlock,
                       .limit = static_cast<std::size_t>(size),
                       .enough = [&utf16](std::string_view read) {
-                        if (!utf16) utf16 = StartsWithUtf16Mark(read);
+                        if (!utf16) utf16 = IsUtf16(read);
                         return !*utf16 && read.find(kEndOfText) != std::string_view::npos;
                       }});
   }
@@ -43,12 +43,12 @@ std::string ReadReportText(TFileSystem& file_system, TFileHandle file) {
 }
 
 bool LoadReportLines(TFileSystem& file_system, const std::string& report_path, TScannerKind kind,
-                     TReportLines& lines) {
+                     TReportLines& lines, bool unicode_every_format) {
   const TOpenResult opened = file_system.Open(report_path, kReadExisting);
   if (opened.code != result::kSuccess) return false;
   std::string text = ReadReportText(file_system, opened.handle);
   const TReportFormat& format = FormatOf(kind);
-  if (format.byte_order_marks) text = TextWithoutByteOrderMark(std::move(text));
+  if (format.byte_order_marks || unicode_every_format) text = TextFromUnicode(std::move(text));
   lines.Assign(std::move(text), format.line_ends);
   return true;
 }

@@ -2,6 +2,7 @@
 
 #include "engine/reports/report_folder_reader.h"
 #include "engine/reports/report_reader.h"
+#include "engine/reports/unicode_text.h"
 #include "filesys/read_to_end.h"
 
 namespace sortilex {
@@ -24,6 +25,13 @@ std::string StartOf(TFileSystem& file_system, const std::string& report_path) {
   return start;
 }
 
+// The start as a report of `format` is read.
+std::string StartOf(TFileSystem& file_system, const std::string& report_path,
+                    const TReportFormat& format, const TReportOptions& options) {
+  std::string start = StartOf(file_system, report_path);
+  return ReadsUnicode(format, options) ? TextFromUnicode(std::move(start)) : start;
+}
+
 // A whole report of blanks and line ends alone, such as clamscan's output
 // when it names only infected files and found none.
 bool NothingButBlanks(std::string_view start) {
@@ -33,32 +41,35 @@ bool NothingButBlanks(std::string_view start) {
 
 }  // namespace
 
-TReportRecognition RecognizeReport(TFileSystem& file_system, const std::string& report_path) {
+TReportRecognition RecognizeReport(TFileSystem& file_system, const std::string& report_path,
+                                   const TReportOptions& options) {
+  if (options.format) {
+    const TReportFormat& format = FormatOf(*options.format);
+    const bool found =
+        file_system.FileExists(report_path) ||
+        (format.reads_folders && ReportFolderFiles(file_system, report_path).has_value());
+    if (!found) return {TRecognition::NoFile};
+    // A scanner's log still begins as one, unless it holds nothing at all.
+    if (format.recognises != nullptr) {
+      const std::string start = StartOf(file_system, report_path, format, options);
+      if (!format.recognises(start, true) && !NothingButBlanks(start)) {
+        return {TRecognition::NotRecognised};
+      }
+    }
+    return {TRecognition::Recognised, format.kind};
+  }
   if (!file_system.FileExists(report_path)) return {TRecognition::NoFile};
   // The first lines decide, so a little of the file is enough. A file that
   // can't be opened or read has an empty first line.
   const std::string start = StartOf(file_system, report_path);
   for (const TReportFormat& format : ReportFormats()) {
-    if (format.recognises != nullptr && format.recognises(start)) {
+    if (format.recognises == nullptr) continue;
+    const bool unicode = ReadsUnicode(format, options);
+    if (format.recognises(unicode ? TextFromUnicode(start) : start, false)) {
       return {TRecognition::Recognised, format.kind};
     }
   }
   return {TRecognition::NotRecognised};
-}
-
-TReportRecognition RecognizeReport(TFileSystem& file_system, const std::string& report_path,
-                                   TScannerKind named_format) {
-  const TReportFormat& format = FormatOf(named_format);
-  const bool found =
-      file_system.FileExists(report_path) ||
-      (format.reads_folders && ReportFolderFiles(file_system, report_path).has_value());
-  if (!found) return {TRecognition::NoFile};
-  // A scanner's log still begins as one, unless it holds nothing at all.
-  if (format.recognises != nullptr) {
-    const std::string start = StartOf(file_system, report_path);
-    if (!format.recognises(start) && !NothingButBlanks(start)) return {TRecognition::NotRecognised};
-  }
-  return {TRecognition::Recognised, named_format};
 }
 
 }  // namespace sortilex

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/reports/report_formats.h"
+#include "engine/reports/report_options.h"
 #include "filesys/file_system.h"
 
 namespace sortilex {
@@ -14,13 +15,13 @@ struct TReportRecognition {
   TScannerKind kind = TScannerKind::skFProt;  // when Recognised
 };
 
-// Tells from its first line which scanner wrote a report; writes nothing.
-TReportRecognition RecognizeReport(TFileSystem& file_system, const std::string& report_path);
-// A report of a format the user named: any file, or for a format that reads
-// folders also a folder of documents, is taken as of that format, which its
-// lines tell; a scanner's log must still begin as one, unless it holds
-// nothing but blanks.
+// Tells which scanner wrote a report from its first lines; writes nothing. A
+// report of a format the user named (`options.format`): any file, or for a
+// format that reads folders also a folder of documents, is taken as of that
+// format, which its lines tell; a scanner's log must still begin as one,
+// unless it holds nothing but blanks. A report read as Unicode
+// (ReadsUnicode) is recognised in UTF-8.
 TReportRecognition RecognizeReport(TFileSystem& file_system, const std::string& report_path,
-                                   TScannerKind named_format);
+                                   const TReportOptions& options = {});
 
 }  // namespace sortilex

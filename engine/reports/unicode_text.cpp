@@ -1,5 +1,6 @@
 #include "engine/reports/unicode_text.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace sortilex {
@@ -62,11 +63,49 @@ bool StartsWithUtf16Mark(std::string_view text) {
   return text.starts_with(kUtf16LittleEndianMark) || text.starts_with(kUtf16BigEndianMark);
 }
 
-std::string TextWithoutByteOrderMark(std::string text) {
-  if (text.starts_with(kUtf8Mark)) return text.substr(kUtf8Mark.size());
-  if (!StartsWithUtf16Mark(text)) return text;
-  const bool little_endian = text.starts_with(kUtf16LittleEndianMark);
-  return Utf16ToUtf8(std::string_view(text).substr(2), little_endian);
+std::optional<TUnicodeForm> UnicodeFormOf(std::string_view text) {
+  if (text.starts_with(kUtf8Mark)) return TUnicodeForm::Utf8WithMark;
+  if (text.starts_with(kUtf16LittleEndianMark)) return TUnicodeForm::Utf16LittleEndianWithMark;
+  if (text.starts_with(kUtf16BigEndianMark)) return TUnicodeForm::Utf16BigEndianWithMark;
+  // Without a mark, UTF-16 shows in its zero bytes: most characters of a
+  // report are ASCII, whose other byte is zero, while a text of bytes holds
+  // none. The first units are enough to tell.
+  constexpr std::size_t kLookedAt = 4096;
+  const std::string_view start = text.substr(0, std::min(text.size(), kLookedAt) & ~std::size_t{1});
+  const std::size_t units = start.size() / 2;
+  std::size_t zero_low = 0;
+  std::size_t zero_high = 0;
+  for (std::size_t i = 0; i + 1 < start.size(); i += 2) {
+    zero_low += start[i] == '\0' ? 1 : 0;
+    zero_high += start[i + 1] == '\0' ? 1 : 0;
+  }
+  if (units < 2) return std::nullopt;
+  if (zero_high * 2 >= units && zero_low * 4 < zero_high) return TUnicodeForm::Utf16LittleEndian;
+  if (zero_low * 2 >= units && zero_high * 4 < zero_low) return TUnicodeForm::Utf16BigEndian;
+  return std::nullopt;
+}
+
+bool IsUtf16(std::string_view text) {
+  const std::optional<TUnicodeForm> form = UnicodeFormOf(text);
+  return form && *form != TUnicodeForm::Utf8WithMark;
+}
+
+std::string TextFromUnicode(std::string text) {
+  const std::optional<TUnicodeForm> form = UnicodeFormOf(text);
+  if (!form) return text;
+  switch (*form) {
+    case TUnicodeForm::Utf8WithMark:
+      return text.substr(kUtf8Mark.size());
+    case TUnicodeForm::Utf16LittleEndianWithMark:
+      return Utf16ToUtf8(std::string_view(text).substr(2), true);
+    case TUnicodeForm::Utf16BigEndianWithMark:
+      return Utf16ToUtf8(std::string_view(text).substr(2), false);
+    case TUnicodeForm::Utf16LittleEndian:
+      return Utf16ToUtf8(text, true);
+    case TUnicodeForm::Utf16BigEndian:
+      return Utf16ToUtf8(text, false);
+  }
+  return text;
 }
 
 }  // namespace sortilex
