@@ -104,6 +104,9 @@ std::optional<TLabelledSample> SampleOf(const json& document) {
   const json* file = Member(document, "data", json::value_t::object);
   if (file == nullptr) file = &document;
   if (const json* attributes = Member(*file, "attributes", json::value_t::object)) {
+    // The service gives URLs, domains and analyses in the same shape, URLs
+    // even with their engines' results: only a file object is a sample.
+    if (file->contains("type") && StringMember(*file, "type") != "file") return std::nullopt;
     const json* results = Member(*attributes, "last_analysis_results", json::value_t::object);
     if (results == nullptr) return std::nullopt;
     const auto id = file->find("id");
@@ -125,12 +128,15 @@ std::optional<TLabelledSample> SampleOf(const json& document) {
 // Calls `each(line, document)` for every document of a text: the whole text
 // when it is one JSON value, or else each of its lines that is not blank
 // (`document` null where the line is no JSON). An array is a document per
-// element. False when neither the text nor any line of it is JSON.
+// element, and so is the list the service answers a search, a relationship
+// or a batch of hashes with: {"data": [...], "meta": ..., "links": ...}.
+// False when neither the text nor any line of it is JSON.
 bool ForEachDocument(std::string_view text,
                      const std::function<void(std::size_t, const json*)>& each) {
   const auto documents = [&](std::size_t line, const json& value) {
-    if (!value.is_array()) return each(line, &value);
-    for (const json& element : value) each(line, &element);
+    const json* list = value.is_array() ? &value : Member(value, "data", json::value_t::array);
+    if (list == nullptr) return each(line, &value);
+    for (const json& element : *list) each(line, &element);
   };
   if (text.find_first_not_of(" \t\r\n") == std::string_view::npos) return false;
   json whole = json::parse(text, nullptr, /*allow_exceptions=*/false);

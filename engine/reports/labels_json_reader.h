@@ -32,19 +32,21 @@ struct TLabelledSample {
 // Reads one JSON document in any of the published shapes: a scanning
 // service's file object of its API v3 ({"data": {"attributes": {...,
 // "last_analysis_results": {...}}}}, or without "data" as its file feed
-// gives it), its API v2 file report ({..., "scans": {...}}), or the
-// simplified form a family labeller takes ({..., "av_labels": [[ENGINE,
-// LABEL], ...]}). A detection is a label with category "malicious" or
-// "suspicious" (v3), "detected": true (v2), or any listed pair. Empty when
-// the text is no such document or names no hash of the sample.
+// gives it; an object of another "type" is none), its API v2 file report
+// ({..., "scans": {...}}), or the simplified form a family labeller takes
+// ({..., "av_labels": [[ENGINE, LABEL], ...]}). A detection is a label with
+// category "malicious" or "suspicious" (v3), "detected": true (v2), or any
+// listed pair. Empty when the text is no such document or names no hash of
+// the sample.
 std::optional<TLabelledSample> ParseLabelledSample(std::string_view text);
 
 // Reads a text of labels-json, a report file or a file of a report folder:
-// the whole text as one document (or an array of them, one sample each), or
-// when it is not, each line as one. Each sample is sorted by the label of the
-// engine the options name, or noted as not detected by it; an answer that the
-// service knows no sample of a hash is noted too. False when nothing in the
-// text is of these forms.
+// the whole text as one document (or an array of them, or the service's list
+// answer {"data": [file objects...], "meta": ..., "links": ...}, one sample
+// each), or when it is not, each line as one. Each sample is sorted by the
+// label of the engine the options name, or noted as not detected by it; an
+// answer that the service knows no sample of a hash is noted too. False when
+// nothing in the text is of these forms.
 bool ReadLabelledSamples(std::string_view text, TLineRecords& records);
 
 // Every engine a report's samples name, with how many samples it detected,

@@ -27,8 +27,9 @@ inline std::string Quoted(const std::string& arg) {
 
 class SortlxTest : public ::testing::Test {
  protected:
-  // Runs sortlx in the temporary directory, standard output and error to
-  // files, its address space limited to `address_space_mib` when given.
+  // Runs sortlx in the temporary directory, standard input from `input_`,
+  // standard output and error to files, its address space limited to
+  // `address_space_mib` when given.
   TOutcome Sortlx(const std::vector<std::string>& args, int address_space_mib = 0) {
     std::string command = "cd " + Quoted(temp_.path().string()) + " && ";
     if (address_space_mib > 0) {
@@ -37,7 +38,7 @@ class SortlxTest : public ::testing::Test {
     command += SORTLX_PATH;
     for (const auto& arg : args) command += " " + Quoted(arg);
     command += " >" + Quoted((io_ / "out").string()) + " 2>" + Quoted((io_ / "err").string()) +
-               " </dev/null";
+               " <" + Quoted(input_.string());
     const int status = std::system(command.c_str());
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadHostFile(io_ / "out"),
             ReadHostFile(io_ / "err")};
@@ -53,6 +54,8 @@ class SortlxTest : public ::testing::Test {
   TTempDirectory temp_;
   TTempDirectory io_dir_;
   std::filesystem::path io_ = io_dir_.path();
+  // What sortlx reads on standard input.
+  std::filesystem::path input_ = "/dev/null";
 };
 
 }  // namespace sortilex::testing

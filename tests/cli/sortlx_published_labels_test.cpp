@@ -108,6 +108,66 @@ TEST_F(SortlxListedTest, AFolderOfReportsHoldsDocumentsAndJsonLines) {
   EXPECT_TRUE(Has(lines, "Sample " + kDelta.md5 + " is not known to the report.")) << run.err;
 }
 
+TEST_F(SortlxListedTest, TheServicesListAnswerIsReadFromAFileStandardInputAndAFolder) {
+  for (const TSample* sample : {&kAlpha, &kBeta, &kGamma}) Keep(*sample, sample->sha256);
+  Fixture("labels-json-v3-list.json", "list.json");
+  Fixture("labels-json-v3-list.json", "reports/list.json");
+  struct TCase {
+    std::string report;  // "-": list.json on standard input
+    std::string malformed;
+  };
+  const TCase cases[] = {
+      {"list.json", "Line 1 of the report is malformed."},
+      {"-", "Line 1 of the report is malformed."},
+      {"reports", "Line 1 of file \"" + OnDriveZ("reports/list.json") + "\" is malformed."},
+  };
+  // The URL in the list, though Kaspersky and Sophos found it malicious, is
+  // no sample: neither its hash nor Sophos is named.
+  const TPlaced placed = {{kAlpha.sha256, {"Trojan.Win32.Alpha", "copied"}},
+                          {kBeta.sha256, {"HEUR:Beta", "copied"}}};
+  const std::string listed =
+      "; the report names these, with the samples each detected:\n"
+      "  ESET-NOD32 2\n  Kaspersky 2\n  Microsoft 1\n";
+  int run_number = 0;
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.report);
+    input_ = c.report == "-" ? temp_ / "list.json" : std::filesystem::path("/dev/null");
+    const std::string out = "out" + std::to_string(++run_number);
+
+    const TOutcome listing = Sortlx({"--format", "labels-json", c.report, out});
+    EXPECT_EQ(listing.exit_code, 64) << listing.err;
+    EXPECT_TRUE(listing.err.ends_with(listed)) << listing.err;
+
+    const TOutcome run = Sortlx({"--format", "labels-json", "--engine", "kaspersky", "--samples",
+                                 "samples", "--json", "--flat", c.report, out});
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_EQ(Placed(run.out), placed) << run.out;
+    const auto lines = LinesFromAnalysis(run.err);
+    EXPECT_TRUE(Has(lines, "Sample " + kGamma.sha256 + " not detected by Kaspersky.")) << run.err;
+    EXPECT_TRUE(Has(lines, c.malformed)) << run.err;
+    EXPECT_EQ(ReadHostFile(temp_ / out / "Trojan.Win32.Alpha" / kAlpha.sha256), "alpha");
+  }
+}
+
+TEST_F(SortlxListedTest, AListAnswerOfNoSampleIsOfNoForm) {
+  std::filesystem::create_directories(temp_ / "samples");
+  WriteHostFile(temp_ / "list.json",
+                R"({"data": [{"id": "u-2c1743a391305fbf367df8e4f069f9f9-1700000000",)"
+                R"( "type": "analysis", "attributes": {"status": "queued"}}],)"
+                R"( "meta": {"count": 1}, "links": {"self": "https://scanner.example/api/v3/)"
+                R"(analyses"}})");
+
+  const TOutcome listing = Sortlx({"--format", "labels-json", "list.json", "out"});
+  EXPECT_EQ(listing.exit_code, 64) << listing.err;
+  EXPECT_TRUE(listing.err.ends_with("(" + OnDriveZ("list.json") + " names no engine)\n"))
+      << listing.err;
+
+  const TOutcome run = Sortlx({"--format", "labels-json", "--engine", "Kaspersky", "--samples",
+                               "samples", "list.json", "out"});
+  EXPECT_EQ(run.exit_code, 2) << run.err;
+  EXPECT_EQ(run.err, "sortlx: Logfile doesn`t match any of supported antiviruses.\n");
+}
+
 TEST_F(SortlxListedTest, TagsWithoutCategoriesAbortRatherThanGuess) {
   Keep(kAlpha, kAlpha.md5);
   Fixture("family-uncategorised.txt", "families.txt");

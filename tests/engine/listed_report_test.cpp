@@ -6,6 +6,7 @@
 #include "engine/reports/clamav_family_names.h"
 #include "engine/reports/family_reader.h"
 #include "engine/reports/labels_json_reader.h"
+#include "engine/reports/line_records.h"
 #include "engine/reports/sample_index.h"
 #include "engine/reports/tsv_reader.h"
 #include "tests/engine/run_fixture.h"
@@ -77,6 +78,10 @@ TEST(LabelledSamples, WhatIsNoSampleIsNone) {
       R"({"md5": "123", "scans": {}})",
       R"({"data": {"id": ")" + kSha256 + R"("}})",  // no attributes
       R"({"data": {"attributes": {"sha256": ")" + kSha256 + R"("}}})",
+      // A URL the service gives with its engines' results, under the URL's hash.
+      R"({"data": {"id": ")" + kSha256 +
+          R"(", "type": "url", "attributes": {"url": "http://a.example/",
+             "last_analysis_results": {"A": {"category": "malicious", "result": "X"}}}}})",
       R"({"sha256": ")" + kSha256 + R"(", "av_labels": [["A", "X"]]} trailing)",
       std::string(100000, '[') + std::string(100000, ']'),
   };
@@ -101,6 +106,89 @@ TEST(LabelledSamples, EnginesAreListedMostDetectionsFirst) {
   const std::vector<std::pair<std::string, std::size_t>> expected = {
       {"Zeta", 2}, {"Alpha", 1}, {"Beta", 1}, {"Quiet", 0}};
   EXPECT_EQ(EnginesByDetections(lines), expected);
+}
+
+class LabelledListTest : public RunFixture {};
+
+TEST_F(LabelledListTest, TheServicesListAnswerIsASamplePerFileObject) {
+  const std::string detected = R"({"id": ")" + kSha256 + R"(", "type": "file", "attributes": {
+      "last_analysis_results": {"K": {"category": "malicious", "result": "Trojan.A"},
+                                "E": {"category": "undetected", "result": null}}}})";
+  const std::string undetected = R"({"type": "file", "attributes": {"md5": ")" + kMd5 + R"(",
+      "last_analysis_results": {"K": {"category": "undetected", "result": null}}}})";
+  // What else a list may hold: a URL even with its engines' results, an
+  // analysis, an object without attributes.
+  const std::string url = R"({"id": ")" + std::string(64, 'c') + R"(", "type": "url",
+      "attributes": {"url": "http://a.example/",
+      "last_analysis_results": {"K": {"category": "malicious", "result": "malware"}}}})";
+  const std::string analysis = R"({"id": "u-1-2", "type": "analysis",
+      "attributes": {"results": {"K": {"category": "malicious", "result": "X"}}}})";
+  const std::string bare = R"({"id": ")" + kSha1 + R"(", "type": "file"})";
+  // One page of the answer, all on one line.
+  const auto page = [](const std::vector<std::string>& objects) {
+    std::string data;
+    for (const std::string& object : objects) data += (data.empty() ? "" : ", ") + object;
+    std::string text = R"({"data": [)" + data + R"(], "meta": {"count": )" +
+                       std::to_string(objects.size()) +
+                       R"(, "cursor": "Y3Vyc29y"}, "links": {"self": "https://s.example/api/v3/)"
+                       R"(search", "next": "https://s.example/api/v3/search?cursor=Y3Vyc29y"}})";
+    std::erase(text, '\n');
+    return text;
+  };
+  struct TRead {
+    std::string hash;
+    std::string name;
+    std::size_t line;
+
+    bool operator==(const TRead&) const = default;
+  };
+  struct TCase {
+    std::string text;
+    bool read;
+    std::vector<TRead> samples;
+    std::vector<std::string> notes;
+    std::vector<std::pair<std::string, std::size_t>> engines;
+  };
+  const std::string not_detected = "Sample " + kMd5 + " not detected by K.";
+  const TCase cases[] = {
+      // Pretty-printed, the answer is one document.
+      {"{\n  \"data\": [\n    " + detected + ",\n    " + url + ",\n    " + undetected + ",\n    " +
+           analysis + ",\n    " + bare + "\n  ],\n  \"meta\": {\"cursor\": \"Y3Vyc29y\"}\n}\n",
+       true,
+       {{kSha256, "Trojan.A", 1}},
+       {"Line 1 of the report is malformed.", not_detected, "Line 1 of the report is malformed.",
+        "Line 1 of the report is malformed."},
+       {{"K", 1}, {"E", 0}}},
+      // Its pages one a line, as a collector appends them.
+      {page({detected}) + "\n" + page({url, undetected}) + "\n",
+       true,
+       {{kSha256, "Trojan.A", 1}},
+       {"Line 2 of the report is malformed.", not_detected},
+       {{"K", 1}, {"E", 0}}},
+      // An answer of no sample is no answer of this form.
+      {page({}), false, {}, {}, {}},
+      {page({url, analysis, bare}), false, {}, {}, {}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.text);
+    TInfectionTable table;
+    const TReportOptions options{.engine = "K", .samples = "T:\\samples"};
+    TLineRecords records(options, {}, table);
+    records.BeginLine(1);
+    EXPECT_EQ(ReadLabelledSamples(c.text, records), c.read);
+    records.AddHashedSamples(real_, {});
+    std::vector<TRead> samples;
+    for (std::size_t i = 1; i <= table.Count(); ++i) {
+      samples.push_back({std::string(table.Written(i).path), table.Name(i), table.Written(i).line});
+    }
+    EXPECT_EQ(samples, c.samples);
+    std::vector<std::string> notes;
+    for (const TReportNote& note : records.TakeNotes()) notes.push_back(note.text);
+    EXPECT_EQ(notes, c.notes);
+    TReportLines lines;
+    lines.Assign(c.text, TLineEnds::None);
+    EXPECT_EQ(EnginesByDetections(lines), c.engines);
+  }
 }
 
 TEST(FamilyLines, ReadBothFormsOfTheLabellersOutput) {
@@ -130,6 +218,10 @@ TEST(FamilyLines, ReadBothFormsOfTheLabellersOutput) {
       {kSha1, std::nullopt},
       {"notahash zbot", std::nullopt},
       {kMd5 + "0 zbot", std::nullopt},  // 33 digits
+      // CSV rows: a separator after the hash other than blanks.
+      {kSha1 + " ,icedid,Palo Alto Networks", std::nullopt},
+      {kSha1 + "\t;icedid", std::nullopt},
+      {kSha1 + ",icedid", std::nullopt},
       {"", std::nullopt},
   };
   for (const auto& c : cases) {
