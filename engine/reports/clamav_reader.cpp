@@ -53,7 +53,9 @@ TClamAVStart ClamAVStartOf(std::string_view start) {
         known_seen = true;
     }
   }
-  return own_start ? TClamAVStart::OwnStart : TClamAVStart::PassedOver;
+  if (own_start) return TClamAVStart::OwnStart;
+  // A front end's header over nothing of ClamAV's is no sign of it.
+  return unknown > 0 && !known_seen ? TClamAVStart::Foreign : TClamAVStart::PassedOver;
 }
 
 // What one report's lines tell of all of them.

@@ -11,12 +11,13 @@ namespace sortilex {
 // never counted among the records placed, missing or failed.
 struct TReportNote {
   enum class TKind {
-    NotDetected,  // the chosen engine did not detect the sample
-    NotKnown,     // the report answers that it has no sample of the hash
-    NoFamily,     // a singleton left alone
-    Malformed,    // a line (or a file of a report folder) of no known form
-    Unreadable,   // a container of samples that could not be read through
-    PassedOver,   // lines of a kind the report's program writes besides its results
+    NotDetected,   // the chosen engine did not detect the sample
+    NotKnown,      // the report answers that it has no sample of the hash
+    NoFamily,      // a singleton left alone
+    Malformed,     // a line (or a file of a report folder) of no known form
+    Unreadable,    // a container of samples that could not be read through
+    PassedOver,    // lines of a kind the report's program writes besides its results
+    ColumnChosen,  // the columns of a table the samples and their names were taken from
   };
   TKind kind;
   // The protocol line.

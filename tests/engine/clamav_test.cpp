@@ -195,9 +195,11 @@ TEST_F(ClamAVTest, OnlyLinesPassedOverAreClamAVWithItsSummaryOrWhenNamed) {
     EXPECT_EQ(RecognizeReport(real_, "T:\\r.log", {.format = TScannerKind::skClamAV}).outcome,
               TRecognition::Recognised);
   }
-  MakeFile("r.log", "NetSweep 4.2\nWARNING: w\nFoo\n");
-  EXPECT_EQ(RecognizeReport(real_, "T:\\r.log", {.format = TScannerKind::skClamAV}).outcome,
-            TRecognition::NotRecognised);
+  for (const char* foreign : {"NetSweep 4.2\nWARNING: w\nFoo\n", "/s/a.exe\tTrojan.Alpha\n"}) {
+    MakeFile("r.log", foreign);
+    EXPECT_EQ(RecognizeReport(real_, "T:\\r.log", {.format = TScannerKind::skClamAV}).outcome,
+              TRecognition::NotRecognised);
+  }
 }
 
 TEST(ClamAVRecords, OlderReportsWithLineFeedsAloneStayOneLine) {
