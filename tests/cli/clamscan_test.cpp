@@ -72,6 +72,26 @@ TEST_F(ClamscanTest, SortsWhatClamscanFoundByItsLogAndByItsOutput) {
   }
 }
 
+TEST_F(ClamscanTest, OutputThatBeginsWithAnEmptyFileALinkAndMergedErrorsIsSorted) {
+  ASSERT_EQ(Shell("ln -s alpha.exe samples/link.exe"), 0);
+  // The empty file scanned first, a link in the walk, and standard error merged.
+  ASSERT_EQ(Shell("clamscan -d db/sortilex.ndb samples/empty.bin gone.bin -r samples > merged.rep "
+                  "2>&1"),
+            1);
+  const std::string output = ReadHostFile(temp_ / "merged.rep");
+  ASSERT_TRUE(output.starts_with("samples/empty.bin: Empty file\n")) << output;
+  ASSERT_NE(output.find("WARNING: "), std::string::npos) << output;
+  ASSERT_EQ(Shell(std::string(SORTLX_PATH) + " --quiet --log run.txt merged.rep sorted"), 0);
+  EXPECT_EQ(ReadHostFile(temp_ / "sorted/S/Sortilex.Test.Alpha.UNOFFICIAL/alpha.exe"),
+            "MZ header ALPHASTRAIN payload");
+  const std::string protocol = ReadHostFile(temp_ / "run.txt");
+  EXPECT_NE(protocol.find("New files: 3 = "), std::string::npos) << protocol;
+  for (const char* note :
+       {"passed over: empty files.", "passed over: symbolic links.", "passed over: warnings."}) {
+    EXPECT_NE(protocol.find(note), std::string::npos) << note << protocol;
+  }
+}
+
 TEST_F(ClamscanTest, EveryDetectionOfAllmatchIsARecordOfItsOwn) {
   ASSERT_EQ(Shell("clamscan --allmatch -d db/sortilex.ndb -r samples > all.rep"), 1);
   ASSERT_EQ(Shell(std::string(SORTLX_PATH) + " --quiet --flat all.rep sorted"), 0);
