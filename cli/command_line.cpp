@@ -6,7 +6,7 @@
 #include <iterator>
 #include <string_view>
 
-#include "cli/report_encoding.h"
+#include "engine/reports/report_encoding.h"
 
 namespace sortilex {
 

@@ -3,8 +3,9 @@
 #include <cstdio>
 #include <stdexcept>
 
-#include "cli/report_encoding.h"
+#include "engine/reports/report_encoding.h"
 #include "engine/reports/report_reader.h"
+#include "engine/reports/unicode_text.h"
 #ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>
@@ -44,7 +45,7 @@ std::string HexByte(unsigned char byte) {
 
 }  // namespace
 
-std::variant<std::optional<std::string>, TPreparationError> ReadReportToPrepare(
+std::variant<TReportToRead, TPreparationError> ReadReportToPrepare(
     const TRunRequest& request, const std::string& report_as_given, TFileSystem& file_system) {
   std::optional<std::string> text;
   if (request.report_from_stdin) {
@@ -53,7 +54,11 @@ std::variant<std::optional<std::string>, TPreparationError> ReadReportToPrepare(
   } else if (request.report_encoding) {
     text = ReadReportFile(file_system, request.report);
   }
-  if (!text || !request.report_encoding) return text;
+  if (!text || !request.report_encoding) return TReportToRead{text};
+  if (UnicodeFormOf(*text)) {
+    return TReportToRead{text, report_as_given + ": read as Unicode, as its start shows, not as " +
+                                   *request.report_encoding};
+  }
   const TCodePage code_page = FindCodePage(*request.report_encoding).value();
   const auto converted = ConvertToUtf8(text->substr(0, text->find(kEndOfText)), code_page);
   if (const auto* undefined = std::get_if<TUndefinedByte>(&converted)) {
@@ -61,7 +66,7 @@ std::variant<std::optional<std::string>, TPreparationError> ReadReportToPrepare(
                              ": byte 0x" + HexByte(undefined->byte) + " is not defined in " +
                              *request.report_encoding};
   }
-  return std::get<std::string>(converted);
+  return TReportToRead{std::get<std::string>(converted)};
 }
 
 TPreparedReport::TPreparedReport(const std::string& text, TFileSystem& file_system) : file_(text) {

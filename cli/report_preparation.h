@@ -16,14 +16,22 @@ struct TPreparationError {
 };
 
 // What the run is to read in place of the report: standard input as it came,
-// or the report's text converted to UTF-8 from its --report-encoding. Empty
-// when the run reads the report itself, as it does without either, and when
-// the report can't be opened (the run then says so in its protocol).
+// or the report's text converted to UTF-8 from its --report-encoding. `text`
+// is empty when the run reads the report itself, as it does without either,
+// and when the report can't be opened (the run then says so in its protocol).
+struct TReportToRead {
+  std::optional<std::string> text;
+  // Why --report-encoding was not applied: the report's start shows that it
+  // is Unicode (a byte order mark, UTF-16's zero bytes), which the run reads
+  // as such.
+  std::optional<std::string> note;
+};
+
 // `report_as_given` names the report in messages as the user wrote it.
 // Reading standard input ends only at its end, so this comes before a signal
 // is taken as a stop request: until then a signal ends sortlx as it would
 // any program, with nothing left behind.
-std::variant<std::optional<std::string>, TPreparationError> ReadReportToPrepare(
+std::variant<TReportToRead, TPreparationError> ReadReportToPrepare(
     const TRunRequest& request, const std::string& report_as_given, TFileSystem& file_system);
 
 // The prepared text in a temporary file that the run reads through the file

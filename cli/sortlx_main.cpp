@@ -223,9 +223,9 @@ int Sortlx(const std::vector<std::string>& args) {
   // From here on a signal stops the run, so the prepared report is removed.
   TSignalStop stop;
   std::optional<TPreparedReport> prepared;
-  if (const auto& text = std::get<std::optional<std::string>>(to_prepare)) {
-    prepared.emplace(*text, file_system);
-  }
+  const TReportToRead& to_read = std::get<TReportToRead>(to_prepare);
+  if (to_read.note) std::cerr << "sortlx: " << *to_read.note << "\n";
+  if (to_read.text) prepared.emplace(*to_read.text, file_system);
   TReportOptions report_options = request.report_options;
   if (report_options.format && FormatOf(*report_options.format).takes.engine) {
     const TEngineChoice choice = ChooseEngine(

@@ -153,6 +153,27 @@ TEST_F(ReportPreparationTest, AByteTheCodePageDoesNotDefineStopsSortlxBeforeTheR
   }
 }
 
+TEST_F(ReportPreparationTest, AByteOrderMarkWinsOverTheCodePageNamed) {
+  WriteHostFile(temp_ / "disk/Sbírka/Kůň.com", "horse");
+  const std::string drive = "C:=" + (temp_ / "disk").string();
+  // "C:\Sbírka\Kůň.com: Win.Horse FOUND" as PowerShell's ">" saves it:
+  // UTF-16LE behind its mark.
+  const std::u16string line = u"C:\\Sb\u00EDrka\\K\u016F\u0148.com: Win.Horse FOUND\r\n";
+  std::string report = "\xFF\xFE";
+  for (const char16_t unit : line) {
+    report += static_cast<char>(unit & 0xFF);
+    report += static_cast<char>(unit >> 8);
+  }
+  WriteHostFile(temp_ / "scan.log", report);
+
+  const TOutcome run =
+      Sortlx({"--drive", drive, "--report-encoding", "cp1250", "scan.log", "sorted"}, "");
+
+  EXPECT_EQ(run.exit_code, 0) << run.out << run.err;
+  EXPECT_EQ(run.err, "sortlx: scan.log: read as Unicode, as its start shows, not as cp1250\n");
+  EXPECT_EQ(ReadHostFile(temp_ / "sorted/W/Win.Horse/Kůň.com"), "horse");
+}
+
 TEST_F(ReportPreparationTest, ClamscansOutputPipedInIsSortedWhole) {
   constexpr int kRecords = 3000;
   std::string report;

@@ -1,4 +1,4 @@
-#include "cli/report_encoding.h"
+#include "engine/reports/report_encoding.h"
 
 #include <algorithm>
 #include <stdexcept>

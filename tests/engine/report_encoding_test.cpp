@@ -1,5 +1,5 @@
 // A report's text converted to UTF-8 from the code page it was written in.
-#include "cli/report_encoding.h"
+#include "engine/reports/report_encoding.h"
 
 #include <gtest/gtest.h>
 
