@@ -39,7 +39,8 @@ std::string UsageText() {
          "(clamscan's output saved to a file, or its --log file) are understood; the\n"
          "relative paths of a ClamAV report are taken from the report's folder.\n"
          "With --format, REPORT holds one sample per line: multi-engine labels,\n"
-         "a family labeller's output or a tab-separated list (see --format).\n"
+         "a family labeller's output, a tab-separated list or a CSV table (see\n"
+         "--format).\n"
          "REPORT, DEST and the --log file may be host paths (/srv/coll) or Windows\n"
          "paths (Z:\\srv\\coll); Z: stands for the whole file system. REPORT - reads\n"
          "the report from standard input: clamscan -r DIR | sortlx - DEST.\n"
@@ -86,8 +87,8 @@ std::string UsageText() {
          "  --engine NAME        labels-json: the engine whose labels name the\n"
          "                       directories, in any letter case (without it, or with\n"
          "                       one the report never names, sortlx lists the engines)\n"
-         "  --samples DIR        labels-json and family: the samples are the files below\n"
-         "                       DIR named by their SHA-256, SHA-1 or MD5\n"
+         "  --samples DIR        labels-json, family and csv: the samples are the files\n"
+         "                       below DIR named by their SHA-256, SHA-1 or MD5\n"
          "  --verify-hashes      with --samples: copy a sample only when its contents\n"
          "                       have its hash; a mismatch is a copy error\n"
          "  --hash-samples       with --samples: read every file below DIR once for its\n"
@@ -97,8 +98,11 @@ std::string UsageText() {
          "                       DIR (repeatable; default: infected). A zip whose files\n"
          "                       are encrypted or named by hashes holds samples and is\n"
          "                       never one itself; other zips (APK, JAR) are samples\n"
-         "  --skip-singletons    family: leave samples of no family alone instead of\n"
-         "                       sorting them into SINGLETON\n"
+         "  --skip-singletons    family and csv: leave samples of no family alone\n"
+         "                       instead of sorting them into SINGLETON\n"
+         "  --label-column NAME  csv: the column whose labels name the directories\n"
+         "                       (default: signature, family, Reported family or\n"
+         "                       label, the first the header names)\n"
          "\n"
          "What is written:\n"
          "  -n, --dry-run        show what the run would do, changing nothing on disk\n"
@@ -172,6 +176,7 @@ constexpr TFormatOptionUse kFormatOptions[] = {
     {"--verify-hashes", &TFormatOptions::verify_hashes},
     {"--hash-samples", &TFormatOptions::hash_samples},
     {"--family-names", &TFormatOptions::family_names},
+    {"--label-column", &TFormatOptions::label_column},
 };
 
 // "--engine is for --format labels-json", or for an option of scanners'
@@ -201,7 +206,8 @@ std::optional<TUsageError> MisplacedReportOption(const CLI::App& app,
                                 .hash_samples = report.hash_samples,
                                 .verify_hashes = report.verify_hashes,
                                 .skip_singletons = report.skip_singletons,
-                                .family_names = report.family_names};
+                                .family_names = report.family_names,
+                                .label_column = app.count("--label-column") > 0};
   // A value left empty gives a format nothing it needs.
   TFormatOptions given_values = given;
   given_values.engine = !report.engine.empty();
@@ -227,7 +233,7 @@ std::optional<TUsageError> MisplacedReportOption(const CLI::App& app,
 const char* const kValueOptions[] = {
     "--log",     "--base",           "--format",          "--engine",
     "--samples", "--drive",          "--report-encoding", "--password",
-    "--store",   "--store-password", "--store-cipher"};
+    "--store",   "--store-password", "--store-cipher",    "--label-column"};
 
 bool TakesValue(std::string_view option) {
   return std::find(std::begin(kValueOptions), std::end(kValueOptions), option) !=
@@ -335,6 +341,8 @@ std::variant<TCommandLine, TUsageError> ParseCommandLine(const std::vector<std::
   app.add_flag("--family-names", line.report_options.family_names);
   app.add_flag("--verify-hashes", line.report_options.verify_hashes);
   app.add_flag("--hash-samples", line.report_options.hash_samples);
+  app.add_option("--label-column", line.report_options.label_column)
+      ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
   std::string report_encoding;
   app.add_option("--report-encoding", report_encoding)
       ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
@@ -364,7 +372,7 @@ std::variant<TCommandLine, TUsageError> ParseCommandLine(const std::vector<std::
     if (last == "--report-encoding") return TUsageError{"--report-encoding needs a code page"};
     if (last == "--drive") return TUsageError{"--drive needs a value: --drive X:=HOSTDIR"};
     for (const char* option : {"--format", "--engine", "--samples", "--password", "--store",
-                               "--store-password", "--store-cipher"}) {
+                               "--store-password", "--store-cipher", "--label-column"}) {
       if (last == option) return TUsageError{std::string(option) + " needs a value"};
     }
     return TUsageError{error.what()};
@@ -402,6 +410,9 @@ std::variant<TCommandLine, TUsageError> ParseCommandLine(const std::vector<std::
     line.report_options.format = typed->kind;
   }
   if (auto error = MisplacedReportOption(app, line.report_options)) return *error;
+  if (app.count("--label-column") > 0 && line.report_options.label_column.empty()) {
+    return TUsageError{"--label-column needs a value"};
+  }
 #ifndef SORTILEX_WITH_ARCHIVES
   if (!line.passwords.empty()) {
     return TUsageError{"--password: this build of sortlx reads no zip archives"};

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/reports/csv_reader.h"
 #include "engine/reports/line_records.h"
 #include "engine/reports/sample_hashes.h"
 
@@ -21,6 +22,15 @@ constexpr std::array<std::string_view, 2> kFamilyCategories = {"FAM:", "UNK:"};
 constexpr std::string_view kNoLabels = "-";
 // The directory of a sample for which a family labeller found no family.
 constexpr std::string_view kSingletons = "SINGLETON";
+// A family never begins with a separator of CSV fields: such a field is the
+// rest of a CSV row with a blank after its hash ("HASH ,icedid,...").
+constexpr std::string_view kCsvSeparators = ",;";
+
+// How far a report has been read: a CSV header is looked for up to its first
+// line that is no comment.
+struct TFamilyReport {
+  bool begun = false;
+};
 
 std::vector<std::string_view> Fields(std::string_view line) {
   std::vector<std::string_view> fields;
@@ -94,25 +104,38 @@ std::optional<TFamilyLine> ParseFamilyLine(std::string_view line) {
   }
   // Columns after the family (a flag, the tags) don't change it.
   const std::string_view family = fields[1];
+  if (kCsvSeparators.find(family.front()) != std::string_view::npos) return std::nullopt;
   if (NamesNoFamily(family)) return TFamilyLine{std::move(*hash), ""};
   return TFamilyLine{std::move(*hash), std::string(family)};
 }
 
+void AddFamilySample(TSampleHashes hashes, std::string family, TLineRecords& records) {
+  if (family.empty() && records.Options().skip_singletons) {
+    records.Note(TReportNote::TKind::NoFamily, "Sample " + hashes.Shown() + " has no family.");
+    return;
+  }
+  records.AddHashed(std::move(hashes),
+                    family.empty() ? std::string(kSingletons) : std::move(family));
+}
+
 bool ReadFamilyLine(std::string_view line, TLineRecords& records) {
+  bool& begun = records.ReaderState<TFamilyReport>().begun;
+  if (!begun) {
+    if (LooksLikeCsvHeader(line)) {
+      records.Refuse("is a CSV header: use --format csv.");
+      return true;
+    }
+    begun = !line.substr(std::min(line.find_first_not_of(kBlanks), line.size())).starts_with('#');
+  }
   std::optional<TFamilyLine> family = ParseFamilyLine(line);
   if (!family) return false;
   if (family->tags_without_categories) {
     records.Refuse("gives tags without their categories (FAM:, UNK:), so no family can be chosen.");
     return true;
   }
-  if (family->family.empty() && records.Options().skip_singletons) {
-    records.Note(TReportNote::TKind::NoFamily, "Sample " + family->hash + " has no family.");
-    return true;
-  }
   TSampleHashes hashes;
   AddHash(hashes, family->hash);
-  records.AddHashed(std::move(hashes),
-                    family->family.empty() ? std::string(kSingletons) : std::move(family->family));
+  AddFamilySample(std::move(hashes), std::move(family->family), records);
   return true;
 }
 

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/reports/sample_hashes.h"
+
 namespace sortilex {
 
 class TLineRecords;
@@ -22,12 +24,18 @@ struct TFamilyLine {
 // family is the "FAM:" or "UNK:" tag of the highest count (the first of them
 // on a tie). "SINGLETON:HASH", "-" (no labels), or tags without a family
 // (none at all: "HASH 0") is a sample of no family. Empty when the line is
-// of neither form.
+// of neither form, such as a CSV row ("HASH,family" or "HASH ,family": a
+// family never begins with a comma or a semicolon).
 std::optional<TFamilyLine> ParseFamilyLine(std::string_view line);
 
-// Reads a line of a family labeller's output: its sample, sorted by its
-// family, a sample of none into SINGLETON or, when the options skip
-// singletons, left alone with a note.
+// Adds a sample sorted by its family; a sample of none (an empty family) goes
+// into SINGLETON or, when the options skip singletons, is left alone with a
+// note.
+void AddFamilySample(TSampleHashes hashes, std::string family, TLineRecords& records);
+
+// Reads a line of a family labeller's output: its sample, as AddFamilySample
+// adds it. A report that begins with a CSV header is refused: its lines
+// would be read as families with commas in them.
 bool ReadFamilyLine(std::string_view line, TLineRecords& records);
 
 }  // namespace sortilex

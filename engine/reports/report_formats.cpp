@@ -4,6 +4,7 @@
 
 #include "engine/reports/avp32_reader.h"
 #include "engine/reports/clamav_reader.h"
+#include "engine/reports/csv_reader.h"
 #include "engine/reports/family_reader.h"
 #include "engine/reports/fprot_reader.h"
 #include "engine/reports/labels_json_reader.h"
@@ -21,6 +22,8 @@ constexpr std::array<std::string_view, 2> kClamAVHelp = {
 constexpr std::array<std::string_view, 2> kLabelsJsonHelp = {
     "multi-engine labels: JSON documents, one", "per line or per file (or a folder of them)"};
 constexpr std::array<std::string_view, 1> kFamilyHelp = {"a family labeller's output"};
+constexpr std::array<std::string_view, 2> kCsvHelp = {"labelled samples in CSV, the columns",
+                                                      "named by a header row"};
 constexpr std::array<std::string_view, 1> kTsvHelp = {"PATH<TAB>NAME lines"};
 
 // A new format is a row here, its reader file, a sample report in
@@ -90,6 +93,22 @@ constexpr std::array kFormats = {
                   .paths = TPathReading::HashNames,
                   .read_line = ReadFamilyLine,
                   .help = kFamilyHelp},
+    TReportFormat{.kind = TScannerKind::skCsv,
+                  .typed_name = "csv",
+                  .protocol_name = "CSV",
+                  .recognises = nullptr,
+                  .line_ends = TLineEnds::None,
+                  .byte_order_marks = true,
+                  .reads_folders = false,
+                  .takes = {.samples = true,
+                            .hash_samples = true,
+                            .verify_hashes = true,
+                            .skip_singletons = true,
+                            .label_column = true},
+                  .needs = {.samples = true},
+                  .paths = TPathReading::HashNames,
+                  .read_line = ReadCsvSamples,
+                  .help = kCsvHelp},
     TReportFormat{.kind = TScannerKind::skTsv,
                   .typed_name = "tsv",
                   .protocol_name = "TSV",

@@ -13,8 +13,8 @@ class TLineRecords;
 // Who wrote a report: a scanner, recognised by its report's first lines, or,
 // for the formats of one sample per line that a user names, the format:
 // multi-engine labels in JSON, a family labeller's output, a tab-separated
-// list of paths and names.
-enum class TScannerKind { skFProt, skAvp32, skClamAV, skLabelsJson, skFamily, skTsv };
+// list of paths and names, labelled samples in CSV.
+enum class TScannerKind { skFProt, skAvp32, skClamAV, skLabelsJson, skFamily, skTsv, skCsv };
 
 // The options of a run that belong to some formats only.
 struct TFormatOptions {
@@ -24,6 +24,7 @@ struct TFormatOptions {
   bool verify_hashes = false;    // a sample's contents checked against its hash
   bool skip_singletons = false;  // a sample of no family left alone
   bool family_names = false;     // one directory per family, not per signature
+  bool label_column = false;     // the column of a table whose labels name the directories
 };
 
 // How the paths of a format's records are read.

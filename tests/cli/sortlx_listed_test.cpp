@@ -1,7 +1,9 @@
 // The built sortlx on reports of one sample per line: multi-engine labels in
-// JSON, a family labeller's output and tab-separated lists, with samples
-// named by their hashes; and ClamAV logs sorted by family.
+// JSON, a family labeller's output, tab-separated lists and CSV tables, with
+// samples named by their hashes; and ClamAV logs sorted by family.
 #include <gtest/gtest.h>
+
+#include <map>
 
 #include "tests/cli/listed_samples.h"
 
@@ -196,6 +198,118 @@ TEST_F(SortlxListedTest, VerifiedHashesKeepACorruptCopyOutOfTheTree) {
   EXPECT_EQ(ReadHostFile(temp_ / "out2/upatre" / kBeta.md5), "not beta");
 }
 
+// What --json told of each record: its virus and placement by its source.
+std::map<std::string, std::pair<std::string, std::string>> PlacedByJson(const std::string& out) {
+  std::map<std::string, std::pair<std::string, std::string>> placed;
+  for (const nlohmann::json& record : JsonRecords(out)) {
+    placed[record["source"]] = {record["virus"], record["placement"]};
+  }
+  return placed;
+}
+
+TEST_F(SortlxListedTest, CsvTablesSortTheirSamplesByTheColumnOfLabels) {
+  for (const TSample* sample : {&kAlpha, &kBeta, &kGamma, &kDelta}) Keep(*sample, sample->sha256);
+  Fixture("csv-exchange.csv", "exchange.csv");
+  Fixture("csv-research.csv", "research.csv");
+  const std::string exchange_columns =
+      "Samples named by column \"sha256_hash\", sorted by column \"signature\".";
+  struct TCase {
+    std::vector<std::string> args;
+    std::map<std::string, std::pair<std::string, std::string>> placed;
+    std::vector<std::string> notes;
+  };
+  const TCase cases[] = {
+      {{"exchange.csv"},
+       {{kAlpha.sha256, {"AgentTesla", "copied"}},
+        {kBeta.sha256, {"SINGLETON", "copied"}},
+        {kGamma.sha256, {"Formbook", "copied"}}},
+       {exchange_columns}},
+      {{"--label-column", "ClamAV", "--skip-singletons", "exchange.csv"},
+       {{kAlpha.sha256, {"Win.Trojan.Agent-1", "copied"}}},
+       {"Samples named by column \"sha256_hash\", sorted by column \"clamav\".",
+        "Sample " + kBeta.sha256 + " has no family.",
+        "Sample " + kGamma.sha256 + " has no family."}},
+      // A column of SHA-256 and MD5 values; the samples found by their contents.
+      {{"--hash-samples", "research.csv"},
+       {{kDelta.sha256, {"icedid", "copied"}}, {kGamma.md5, {"qakbot", "copied"}}},
+       {"Samples named by column \"File hash\", sorted by column \"Reported family\"."}},
+  };
+  int run_number = 0;
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.args));
+    std::vector<std::string> args = {"--format", "csv", "--samples", "samples", "--json", "--flat"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    args.push_back("out" + std::to_string(++run_number));
+    const TOutcome run = Sortlx(args);
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_EQ(PlacedByJson(run.out), c.placed) << run.out;
+    const auto lines = LinesFromAnalysis(run.err);
+    EXPECT_NE(run.err.find("\nSorting started - antivirus CSV.\n"), std::string::npos) << run.err;
+    // The notes follow the analysis in the order of the rows.
+    ASSERT_GE(lines.size(), c.notes.size() + 1) << run.err;
+    EXPECT_EQ(std::vector<std::string>(lines.begin() + 1, lines.begin() + 1 + c.notes.size()),
+              c.notes);
+    EXPECT_EQ(run.err.find("malformed"), std::string::npos) << run.err;
+  }
+  EXPECT_EQ(ReadHostFile(temp_ / "out1/AgentTesla" / kAlpha.sha256), "alpha");
+}
+
+TEST_F(SortlxListedTest, CsvRowsOfNoFormAreNotedAndAHeaderWithoutLabelsAborts) {
+  Keep(kAlpha, kAlpha.sha256);
+  Keep(kBeta, kBeta.md5);
+  WriteHostFile(temp_ / "labels.csv", "sha256,md5,family\r\n" + kAlpha.sha256 + ",," +
+                                          "\"Trojan,\r\n\"\"Alpha\"\"\"\r\n" + "x,y,z\r\n" + "," +
+                                          kBeta.md5 + ",Beta\r\n");
+  const TOutcome run =
+      Sortlx({"--format", "csv", "--samples", "samples", "--json", "--flat", "labels.csv", "out"});
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  // The row of line 4 begins after a field of two lines; beta's has no
+  // SHA-256 where the column of SHA-256 was chosen.
+  EXPECT_TRUE(Has(LinesFromAnalysis(run.err), "Line 4 of the report is malformed.")) << run.err;
+  EXPECT_TRUE(Has(LinesFromAnalysis(run.err), "Line 5 of the report is malformed.")) << run.err;
+  const auto records = JsonRecords(run.out);
+  ASSERT_EQ(records.size(), 1u) << run.out;
+  EXPECT_EQ(records[0]["line"], 2);
+  EXPECT_EQ(records[0]["virus"], "Trojan,\r\n\"Alpha\"");
+
+  WriteHostFile(temp_ / "unlabelled.csv", "sha256,size\n" + kAlpha.sha256 + ",5\n");
+  const TOutcome refused =
+      Sortlx({"--format", "csv", "--samples", "samples", "unlabelled.csv", "out2"});
+  EXPECT_EQ(refused.exit_code, 2) << refused.err;
+  EXPECT_EQ(refused.err,
+            "sortlx: Line 1 of the report names no column of labels (signature, family, Reported "
+            "family, label): --label-column NAME names it.\n");
+  EXPECT_FALSE(std::filesystem::exists(temp_ / "out2"));
+}
+
+TEST_F(SortlxListedTest, FamilyTakesNoCsv) {
+  Keep(kAlpha, kAlpha.sha256);
+  Keep(kBeta, kBeta.md5);
+  Fixture("csv-exchange.csv", "exchange.csv");
+  Fixture("csv-research.csv", "research.csv");
+  // A CSV row with a blank after its hash, then a line of the labeller's.
+  WriteHostFile(temp_ / "families.txt", kAlpha.sha256 + " ,icedid,Palo Alto Networks\n" +
+                                            kAlpha.sha256 + ",icedid\n" + kBeta.md5 + "\tzbot\n");
+  const TOutcome run = Sortlx(
+      {"--format", "family", "--samples", "samples", "--json", "--flat", "families.txt", "out"});
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_TRUE(Has(LinesFromAnalysis(run.err), "Line 1 of the report is malformed.")) << run.err;
+  EXPECT_TRUE(Has(LinesFromAnalysis(run.err), "Line 2 of the report is malformed.")) << run.err;
+  EXPECT_EQ(PlacedByJson(run.out), (std::map<std::string, std::pair<std::string, std::string>>{
+                                       {kBeta.md5, {"zbot", "copied"}}}));
+
+  // A table's header, also one made a comment, says what the report is.
+  const std::pair<std::string, std::string> tables[] = {{"research.csv", "1"},
+                                                        {"exchange.csv", "8"}};
+  for (const auto& [table, line] : tables) {
+    const TOutcome refused =
+        Sortlx({"--format", "family", "--samples", "samples", table, "out-" + table});
+    EXPECT_EQ(refused.exit_code, 2) << refused.err;
+    EXPECT_EQ(refused.err,
+              "sortlx: Line " + line + " of the report is a CSV header: use --format csv.\n");
+  }
+}
+
 TEST_F(SortlxListedTest, TabSeparatedListsNameFilesAsTheHostOrWindowsWrites) {
   WriteHostFile(temp_ / "coll/a.exe", "a");
   WriteHostFile(temp_ / "lists/rel/b.exe", "b");
@@ -285,6 +399,7 @@ TEST_F(SortlxListedTest, AnEmptyReportOfANamedFormatIsARunWithNothingToDo) {
   const std::vector<std::string> formats[] = {
       {"--format", "tsv"},
       {"--format", "family", "--samples", "samples"},
+      {"--format", "csv", "--samples", "samples"},
       {"--format", "labels-json", "--engine", "X", "--samples", "samples"},
       {"--format", "clamav"},
       {"--format", "fprot"},
@@ -329,7 +444,12 @@ TEST_F(SortlxListedTest, OptionsThatDoNotFitTheFormatAreRefused) {
     std::string err_start;
   };
   const TCase cases[] = {
-      {{"--format", "csv", "r.txt", "d"}, "sortlx: unknown --format csv"},
+      {{"--format", "xml", "r.txt", "d"}, "sortlx: unknown --format xml"},
+      {{"--format", "csv", "r.txt", "d"}, "sortlx: --format csv needs --samples DIR"},
+      {{"--format", "family", "--samples", "samples", "--label-column", "x", "r.txt", "d"},
+       "sortlx: --label-column is for --format csv"},
+      {{"--format", "csv", "--samples", "samples", "--label-column", "", "r.txt", "d"},
+       "sortlx: --label-column needs a value"},
       {{"--format", "tsv", "--engine", "X", "r.txt", "d"}, "sortlx: --engine is for"},
       {{"--format", "tsv", "--samples", "samples", "r.txt", "d"}, "sortlx: --samples is for"},
       {{"--skip-singletons", "r.txt", "d"}, "sortlx: --skip-singletons is for"},

@@ -40,7 +40,8 @@ class TRecordingProgress : public TProgressSink {
 // The records `kind`'s reader reads from the lines, their paths as written,
 // each line's number told to `progress`.
 inline TReportRead ReadRecordsOf(const TReportLines& lines, TScannerKind kind,
-                                 TInfectionTable& table, TProgressSink& progress) {
+                                 TInfectionTable& table, TProgressSink& progress,
+                                 const TReportOptions& options = {}) {
   const TLineProgress told = [&](std::size_t n) { progress.SetProgress(static_cast<int>(n)); };
   const std::vector<std::string> no_documents;
   // Of a file system, only the samples named by their hashes are looked up.
@@ -49,8 +50,8 @@ inline TReportRead ReadRecordsOf(const TReportLines& lines, TScannerKind kind,
 #else
   TPosixFileSystem no_files{TPosixFileSystem::TDriveTable{}};
 #endif
-  return ReadRecords(FormatOf(kind), {lines, no_documents, {}, no_files, "", std::nullopt, told},
-                     table);
+  return ReadRecords(FormatOf(kind),
+                     {lines, no_documents, options, no_files, "", std::nullopt, told}, table);
 }
 
 class TRecordingHost : public TRunHost {
