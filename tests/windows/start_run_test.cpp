@@ -79,6 +79,45 @@ class StartRunTest : public QObject {
     QVERIFY(desktop.boxes.empty());
   }
 
+  // A ClamAV report is told by its lines and read in the Unicode form its
+  // start shows; the old scanners' reports are compared byte for byte, as the
+  // program always has.
+  void clamAVReportsAreReadInAnyShapeAndEncodingTheOldScannersByteForByte() {
+    TDesktopFixture desktop;
+    desktop.MakeFile("coll/a.com", "AAAA");
+    // clamdscan's --log, its dashes on line 1, saved by PowerShell as UTF-16LE.
+    const std::u16string clamdscan =
+        u"------------------------------------\r\nC:\\coll\\a.com: Win.Foo FOUND\r\n";
+    std::string utf16 = "\xFF\xFE";
+    for (const char16_t unit : clamdscan) {
+      utf16 += static_cast<char>(unit & 0xFF);
+      utf16 += static_cast<char>(unit >> 8);
+    }
+    desktop.MakeFile("clam.log", utf16);
+    sortilex::TForm1& form = desktop.Form1();
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QTest::keyClicks(form.Edit1, "C:\\clam.log");
+    QTest::keyClicks(form.Edit2, "C:\\dest");
+    QTest::mouseClick(form.Button1, Qt::LeftButton);
+    const auto& lines = desktop.protocol.Lines();
+    QVERIFY(lines.size() > 6);
+    QCOMPARE(lines[3], std::string("Sorting started - antivirus ClamAV."));
+    QVERIFY(std::filesystem::exists(desktop.temp / "dest/W/Win.Foo/a.com"));
+
+    TDesktopFixture old;
+    old.MakeFile("avp.rep", "\xEF\xBB\xBF   AVP32 Scan\r\nC:\\a.com\tinfected: Foo\r\n");
+    sortilex::TForm1& old_form = old.Form1();
+    old_form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&old_form));
+    QTest::keyClicks(old_form.Edit1, "C:\\avp.rep");
+    QTest::keyClicks(old_form.Edit2, "C:\\dest");
+    QTest::mouseClick(old_form.Button1, Qt::LeftButton);
+    QVERIFY(old.protocol.Lines().size() > 3);
+    QCOMPARE(old.protocol.Lines()[3],
+             std::string("Logfile doesn`t match any of supported antiviruses."));
+  }
+
   void protocolWindowIsShownButNotRestored() {
     TDesktopFixture desktop;
     sortilex::TForm4& window = desktop.Form4();
