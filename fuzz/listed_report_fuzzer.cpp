@@ -1,7 +1,8 @@
 // Any bytes as a report of each format taken only when named (labels-json,
-// family, TSV), read as a run reads it: its lines, their records and notes,
-// the samples found below T:\samples. Besides the sanitizers' findings, an
-// outcome that breaks what the run relies on stops the fuzzer.
+// family, TSV, CSV: every such row of the table), read as a run reads it:
+// its lines, their records and notes, the samples found below T:\samples.
+// Besides the sanitizers' findings, an outcome that breaks what the run
+// relies on stops the fuzzer.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -34,7 +35,8 @@ void ReadAs(const TReportFormat& format, const std::string& text, TFileSystem& f
                                .engine = "A",
                                .skip_singletons = text.size() % 2 == 1,
                                .samples = "T:\\samples",
-                               .hash_samples = text.size() % 3 == 1};
+                               .hash_samples = text.size() % 3 == 1,
+                               .label_column = text.size() % 5 == 1 ? "label" : ""};
   TInfectionTable table;
   const std::vector<std::string> no_documents;
   const TLineProgress no_progress = [](std::size_t) {};

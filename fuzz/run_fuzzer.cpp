@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/reports/report_formats.h"
 #include "engine/silent_sinks.h"
 #include "engine/sorting_run.h"
 #include "filesys/content_digest.h"
@@ -69,8 +70,6 @@ const std::vector<std::string> kHostPaths = {
 const std::vector<std::string> kViruses = {"X",      "x",   "Y",          "CON",
                                            " .lead", "a|b", "Win.Test-1", "t."};
 
-enum TFormat { kFProt, kAvp32, kClamAV, kTsv, kLabelsJson, kFamily, kFormats };
-
 struct TTree {
   // Regular files by their path below the drive's root, with their contents;
   // a link by its path, with "->" and its target.
@@ -98,11 +97,13 @@ std::string Sha256(const std::string& contents) {
 }
 
 // The report of the records the input names, in its format.
-std::string Report(TFormat format, const std::string& host_root, const std::uint8_t* data,
+std::string Report(TScannerKind format, const std::string& host_root, const std::uint8_t* data,
                    std::size_t size) {
   std::string report;
-  if (format == kFProt) report = "Virus scanning report  -  14. December 2024 9:05\r\n";
-  if (format == kAvp32) report = "   AVP32 Scan\r\n";
+  if (format == TScannerKind::skFProt)
+    report = "Virus scanning report  -  14. December 2024 9:05\r\n";
+  if (format == TScannerKind::skAvp32) report = "   AVP32 Scan\r\n";
+  if (format == TScannerKind::skCsv) report = "sha256_hash,signature\r\n";
   for (std::size_t at = 0; at + 1 < size && at < 16; at += 2) {
     const std::string& virus = kViruses[data[at + 1] % kViruses.size()];
     const std::size_t pick = data[at];
@@ -117,23 +118,26 @@ std::string Report(TFormat format, const std::string& host_root, const std::uint
     const std::string hash =
         pick % 3 == 2 ? std::string(64, 'a') : Sha256(kHashedContents[pick % 3 % 2]);
     switch (format) {
-      case kFProt:
+      case TScannerKind::skFProt:
         report += path + "  Infection: " + virus + "\r\n";
         break;
-      case kAvp32:
+      case TScannerKind::skAvp32:
         report += path + "\tinfected: " + virus + "\r\n";
         break;
-      case kClamAV:
+      case TScannerKind::skClamAV:
         report += path + ": " + virus + " FOUND\n";
         break;
-      case kTsv:
+      case TScannerKind::skTsv:
         report += path + "\t" + virus + "\n";
         break;
-      case kLabelsJson:
+      case TScannerKind::skLabelsJson:
         report += "{\"sha256\": \"" + hash + "\", \"av_labels\": [[\"A\", \"" + virus + "\"]]}\n";
         break;
-      default:
+      case TScannerKind::skFamily:
         report += hash + " " + virus + "\n";
+        break;
+      case TScannerKind::skCsv:
+        report += "\"" + hash + "\", \"" + virus + "\"\r\n";
         break;
     }
   }
@@ -160,7 +164,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fs::create_symlink(root / "o/a.exe", root / "c/link.exe");
 
   const std::uint8_t switches_byte = data[0];
-  const TFormat format = static_cast<TFormat>(data[1] % kFormats);
+  // Every format of the table, each of its own records.
+  const TReportFormat& format = ReportFormats()[data[1] % ReportFormats().size()];
   // The tree beside the collection, or inside it.
   const std::string dest_folder = (data[1] & 0x80) ? "c/sorted" : "d";
   const TSortSwitches switches{
@@ -172,7 +177,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       .SkipIdentical = (switches_byte & 32) != 0,
       .IoProfile = (switches_byte & 64) != 0 ? TIoProfile::Fast : TIoProfile::Exact,
   };
-  testing::WriteHostFile(root / "r.rep", Report(format, root.string(), data + 2, size - 2));
+  testing::WriteHostFile(root / "r.rep", Report(format.kind, root.string(), data + 2, size - 2));
   const TTree before = Snapshot(root);
 
   TFileSystem& file_system = drive.FileSystem();
@@ -186,12 +191,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (char& c : dest) c = c == '/' ? '\\' : c;
   TSortingRun run("Sortilex", "T:\\r.rep", dest, switches, protocol, progress, host,
                   TRunPlatform{file_system, clock, TRegionalSettings{}, random});
-  if (format >= kTsv) {
-    run.SetReportOptions({.format = format == kTsv          ? TScannerKind::skTsv
-                                    : format == kLabelsJson ? TScannerKind::skLabelsJson
-                                                            : TScannerKind::skFamily,
-                          .engine = "A",
-                          .samples = "T:\\samples"});
+  if (format.recognises == nullptr) {
+    run.SetReportOptions({.format = format.kind, .engine = "A", .samples = "T:\\samples"});
   }
   try {
     run.Execute();
