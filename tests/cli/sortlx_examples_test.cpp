@@ -51,6 +51,8 @@ TEST_F(SortlxExamplesTest, EveryReportPlacesTheSamplesItNames) {
         "T/Trojan.Win32.Foxtrot/" + kFoxtrot}},
       {{"--format", "family", "--samples", "examples/by-hash", "examples/families.txt"},
        {"d/delta/" + kDelta, "f/foxtrot/" + kFoxtrot, "S/SINGLETON/" + kEcho}},
+      {{"--format", "csv", "--samples", "examples/by-hash", "examples/labels.csv"},
+       {"d/delta/" + kDelta, "f/foxtrot/" + kFoxtrot, "S/SINGLETON/" + kEcho}},
   };
   for (const auto& example : cases) {
     SCOPED_TRACE(example.args.back());
