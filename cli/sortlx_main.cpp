@@ -20,6 +20,7 @@
 #include "cli/signal_stop.h"
 #include "cli/standard_streams.h"
 #include "cli/terminal_progress.h"
+#include "cli/unrecognised_report.h"
 #include "engine/silent_sinks.h"
 #include "engine/sorting_run.h"
 #include "filesys/in_out_error.h"
@@ -302,6 +303,13 @@ int Sortlx(const std::vector<std::string>& args) {
       exit_code = kSignalBase + stop.Signal();
     } else if (run.Aborted()) {
       exit_code = kAborted;
+      if (run.ReportUnrecognised()) {
+        if (const auto message =
+                UnrecognisedReportMessage(line.report, report_options.format, file_system,
+                                          prepared ? prepared->Path() : request.report)) {
+          lines.Error("sortlx: " + *message);
+        }
+      }
     } else if (run.Incomplete()) {
       exit_code = kIncomplete;
     }

@@ -34,6 +34,7 @@ bool TSortingRun::ExtractInfections() {
     return note.kind == TReportNote::TKind::Malformed;
   });
   if (format.recognises == nullptr && read.well_formed == 0 && malformed) {
+    report_unrecognised_ = true;
     AbortRun("Logfile doesn`t match any of supported antiviruses.");
     return false;
   }

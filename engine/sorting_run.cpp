@@ -90,6 +90,7 @@ bool TSortingRun::Validate() {
       return false;
     }
     if (recognition.outcome == TRecognition::NotRecognised) {
+      report_unrecognised_ = true;
       AbortRun("Logfile doesn`t match any of supported antiviruses.");
       return false;
     }

@@ -78,6 +78,9 @@ class TSortingRun {
   bool Aborted() const { return aborted_; }
   // True when the run ended early at a stop request.
   bool Stopped() const { return stopped_; }
+  // True when the run aborted because the report is of no format it knows
+  // (or not of the one named).
+  bool ReportUnrecognised() const { return report_unrecognised_; }
   // True when moving failed to put the copies on stable storage, so that
   // every original was kept.
   bool FlushFailed() const { return flush_failed_; }
@@ -224,6 +227,7 @@ class TSortingRun {
   // How many records were placed by a copy.
   std::size_t copies_placed_ = 0;
   bool aborted_ = false;
+  bool report_unrecognised_ = false;
   const TStopRequest* stop_ = nullptr;
   bool stopped_ = false;
   bool flush_failed_ = false;

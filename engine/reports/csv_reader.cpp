@@ -9,6 +9,7 @@
 #include "engine/reports/csv_fields.h"
 #include "engine/reports/family_reader.h"
 #include "engine/reports/line_records.h"
+#include "engine/reports/report_lines.h"
 #include "engine/reports/sample_hashes.h"
 #include "filesys/ascii_case.h"
 
@@ -167,6 +168,13 @@ bool ReadCsvSamples(std::string_view text, TLineRecords& records) {
         "hash, hash), and the row below it holds no hash.");
   }
   return true;
+}
+
+bool LooksLikeCsvReport(std::string_view start) {
+  // A comment block stands above the header of a sample exchange's export.
+  constexpr std::size_t kLinesLookedAt = 20;
+  return std::ranges::any_of(FirstReportLines(start, TLineEnds::Any, kLinesLookedAt),
+                             LooksLikeCsvHeader);
 }
 
 }  // namespace sortilex

@@ -25,4 +25,7 @@ bool LooksLikeCsvHeader(std::string_view line);
 // the text has no header.
 bool ReadCsvSamples(std::string_view text, TLineRecords& records);
 
+// Whether one of a report's first lines has the shape of the header row.
+bool LooksLikeCsvReport(std::string_view start);
+
 }  // namespace sortilex

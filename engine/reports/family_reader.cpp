@@ -8,6 +8,7 @@
 
 #include "engine/reports/csv_reader.h"
 #include "engine/reports/line_records.h"
+#include "engine/reports/report_lines.h"
 #include "engine/reports/sample_hashes.h"
 
 namespace sortilex {
@@ -137,6 +138,10 @@ bool ReadFamilyLine(std::string_view line, TLineRecords& records) {
   AddHash(hashes, family->hash);
   AddFamilySample(std::move(hashes), std::move(family->family), records);
   return true;
+}
+
+bool LooksLikeFamilyLines(std::string_view start) {
+  return ParseFamilyLine(FirstLineOfContent(start)).has_value();
 }
 
 }  // namespace sortilex

@@ -38,4 +38,7 @@ void AddFamilySample(TSampleHashes hashes, std::string family, TLineRecords& rec
 // would be read as families with commas in them.
 bool ReadFamilyLine(std::string_view line, TLineRecords& records);
 
+// Whether a report's first line of content is a family labeller's line.
+bool LooksLikeFamilyLines(std::string_view start);
+
 }  // namespace sortilex

@@ -236,4 +236,9 @@ bool ReadLabelledSamples(std::string_view text, TLineRecords& records) {
   return true;
 }
 
+bool LooksLikeJsonDocuments(std::string_view start) {
+  const std::size_t first = start.find_first_not_of(" \t\r\n");
+  return first != std::string_view::npos && (start[first] == '{' || start[first] == '[');
+}
+
 }  // namespace sortilex

@@ -49,6 +49,9 @@ std::optional<TLabelledSample> ParseLabelledSample(std::string_view text);
 // nothing in the text is of these forms.
 bool ReadLabelledSamples(std::string_view text, TLineRecords& records);
 
+// Whether a report begins as JSON does: with an object or an array.
+bool LooksLikeJsonDocuments(std::string_view start);
+
 // Every engine a report's samples name, with how many samples it detected,
 // most detections first (then by name); what is no sample is passed.
 std::vector<std::pair<std::string, std::size_t>> EnginesByDetections(const TReportLines& lines);

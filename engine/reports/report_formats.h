@@ -69,6 +69,13 @@ struct TReportFormat {
   bool (*read_line)(std::string_view line, TLineRecords& records);
   // What --help says of the format, one string per line.
   std::span<const std::string_view> help;
+  // What a report of the format holds, as a refusal names it to a user who
+  // named the format: "lines ...".
+  std::string_view expected;
+  // For a format taken only when named: tells from a report's start that it
+  // looks like one, so that a report of no scanner's is pointed to its
+  // --format; null for a scanner's log, told by `recognises`.
+  bool (*looks_like)(std::string_view start);
 };
 
 // Every format, the scanners' logs in the order their first lines are tried.

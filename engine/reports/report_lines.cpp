@@ -57,6 +57,16 @@ void TReportLines::AddWhole(std::string_view text) {
   text_ += text;
 }
 
+std::string_view FirstLineOfContent(std::string_view text) {
+  std::string_view found;
+  SplitLines(text, TLineEnds::Any, text.size(), [&](std::size_t offset, std::size_t length) {
+    const std::string_view line = text.substr(offset, length);
+    const std::size_t first = line.find_first_not_of(" \t");
+    if (found.empty() && first != std::string_view::npos && line[first] != '#') found = line;
+  });
+  return found;
+}
+
 std::vector<std::string_view> FirstReportLines(std::string_view text, TLineEnds line_ends,
                                                std::size_t count) {
   std::vector<std::string_view> lines;

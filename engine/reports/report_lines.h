@@ -39,6 +39,10 @@ class TReportLines {
   std::vector<TSpan> spans_;
 };
 
+// The first line of a report's text that is neither blank nor a "#" comment,
+// its lines ending at LF, CR LF or CR; empty when there is none.
+std::string_view FirstLineOfContent(std::string_view text);
+
 // The first `count` lines of a report's text (fewer when it has fewer), by
 // the same rules.
 std::vector<std::string_view> FirstReportLines(std::string_view text, TLineEnds line_ends,

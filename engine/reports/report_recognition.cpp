@@ -72,4 +72,12 @@ TReportRecognition RecognizeReport(TFileSystem& file_system, const std::string& 
   return {TRecognition::NotRecognised};
 }
 
+const TReportFormat* FormatItLooksLike(TFileSystem& file_system, const std::string& report_path) {
+  const std::string start = TextFromUnicode(StartOf(file_system, report_path));
+  for (const TReportFormat& format : ReportFormats()) {
+    if (format.looks_like != nullptr && format.looks_like(start)) return &format;
+  }
+  return nullptr;
+}
+
 }  // namespace sortilex

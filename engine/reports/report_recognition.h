@@ -24,4 +24,9 @@ struct TReportRecognition {
 TReportRecognition RecognizeReport(TFileSystem& file_system, const std::string& report_path,
                                    const TReportOptions& options = {});
 
+// The format taken only when named that a report no scanner wrote looks
+// like, read as Unicode where its start shows it; null when it looks like
+// none.
+const TReportFormat* FormatItLooksLike(TFileSystem& file_system, const std::string& report_path);
+
 }  // namespace sortilex

@@ -1,6 +1,7 @@
 #include "engine/reports/tsv_reader.h"
 
 #include "engine/reports/line_records.h"
+#include "engine/reports/report_lines.h"
 
 namespace sortilex {
 
@@ -15,6 +16,10 @@ bool ReadListedFileLine(std::string_view line, TLineRecords& records) {
   if (!listed) return false;
   records.Add(listed->path, listed->name);
   return true;
+}
+
+bool LooksLikeListedFiles(std::string_view start) {
+  return ParseListedFile(FirstLineOfContent(start)).has_value();
 }
 
 }  // namespace sortilex

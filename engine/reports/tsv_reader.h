@@ -17,6 +17,9 @@ struct TListedFile {
 // line has no TAB or either part is empty.
 std::optional<TListedFile> ParseListedFile(std::string_view line);
 
+// Whether a report's first line of content is "PATH<TAB>NAME".
+bool LooksLikeListedFiles(std::string_view start);
+
 // Reads a line of a tab-separated list: a record of its path and name.
 bool ReadListedFileLine(std::string_view line, TLineRecords& records);
 

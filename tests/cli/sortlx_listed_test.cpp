@@ -369,26 +369,66 @@ TEST_F(SortlxListedTest, AReportWithNoLineOfTheNamedFormatAborts) {
   WriteHostFile(temp_ / "tsv.txt", "/srv/a.exe\tEicar\n");
   struct TCase {
     std::vector<std::string> args;
+    // What sortlx says a report of the format holds.
+    std::string expected;
     // Where the run gave up: after reading the lines, or, for a scanner's
     // log, at its first line, before the run began.
     std::string before_abort = "Analyzis of logfile in progress.\n";
   };
   const TCase cases[] = {
-      {{"--format", "family", "--samples", "samples", "clam.log", "d1"}},
-      {{"--format", "tsv", "clam.log", "d2"}},
-      {{"--format", "labels-json", "--engine", "X", "--samples", "samples", "clam.log", "d3"}},
+      {{"--format", "family", "--samples", "samples", "clam.log", "d1"},
+       "clam.log: not a family report: expected lines \"HASH FAMILY\" or \"HASH N "
+       "TAG|COUNT,...\""},
+      {{"--format", "tsv", "clam.log", "d2"},
+       "clam.log: not a tsv report: expected lines \"PATH<TAB>NAME\""},
+      {{"--format", "labels-json", "--engine", "X", "--samples", "samples", "clam.log", "d3"},
+       "clam.log: not a labels-json report: expected JSON documents of samples, each with its "
+       "hashes and its engines' labels"},
       // A scanner's log named by --format still begins as its scanner writes it.
-      {{"--format", "clamav", "tsv.txt", "d4"}, ".\n"},
+      {{"--format", "clamav", "tsv.txt", "d4"},
+       "tsv.txt: not a clamav report: expected result lines \"PATH: NAME FOUND\" or \"PATH: "
+       "OK\", above them only what ClamAV's programs write",
+       ".\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.args));
     const TOutcome run = Sortlx(c.args);
     EXPECT_EQ(run.exit_code, 2) << run.err;
-    EXPECT_EQ(run.err, "sortlx: Logfile doesn`t match any of supported antiviruses.\n");
+    EXPECT_EQ(run.err, "sortlx: Logfile doesn`t match any of supported antiviruses.\nsortlx: " +
+                           c.expected + "\n");
     EXPECT_TRUE(run.out.ends_with(c.before_abort +
                                   "Logfile doesn`t match any of supported antiviruses.\n \n"
                                   "--- Program aborted ---\n"))
         << run.out;
+  }
+}
+
+TEST_F(SortlxListedTest, AReportOfAFormatTakenOnlyWhenNamedIsPointedToItsFormat) {
+  const std::string hash(64, 'a');
+  const struct {
+    const char* file;
+    std::string text;
+    std::string hint;
+  } cases[] = {
+      {"export.csv", "# comment\n# \"sha256_hash\",\"signature\"\n\"" + hash + "\", \"Foo\"\n",
+       "export.csv: looks like CSV: use --format csv"},
+      {"r.json", "{\"data\": []}", "r.json: looks like labels-json: use --format labels-json"},
+      {"families.txt", hash + " zbot\n", "families.txt: looks like family: use --format family"},
+      {"list.tsv", "/srv/a.exe\tFoo\n", "list.tsv: looks like TSV: use --format tsv"},
+      {"notes.txt", "nothing of any format\n", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    WriteHostFile(temp_ / c.file, c.text);
+    const TOutcome run = Sortlx({c.file, "d"});
+    EXPECT_EQ(run.exit_code, 2) << run.err;
+    EXPECT_EQ(run.err, "sortlx: Logfile doesn`t match any of supported antiviruses.\n" +
+                           (c.hint.empty() ? "" : "sortlx: " + c.hint + "\n"));
+    // The protocol keeps its own line.
+    EXPECT_TRUE(
+        run.out.ends_with("Logfile doesn`t match any of supported antiviruses.\n \n"
+                          "--- Program aborted ---\n"));
+    EXPECT_FALSE(std::filesystem::exists(temp_ / "d"));
   }
 }
 

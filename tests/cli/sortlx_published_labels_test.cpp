@@ -165,7 +165,10 @@ TEST_F(SortlxListedTest, AListAnswerOfNoSampleIsOfNoForm) {
   const TOutcome run = Sortlx({"--format", "labels-json", "--engine", "Kaspersky", "--samples",
                                "samples", "list.json", "out"});
   EXPECT_EQ(run.exit_code, 2) << run.err;
-  EXPECT_EQ(run.err, "sortlx: Logfile doesn`t match any of supported antiviruses.\n");
+  EXPECT_TRUE(
+      run.err.starts_with("sortlx: Logfile doesn`t match any of supported antiviruses.\nsortlx: "
+                          "list.json: not a labels-json report: expected JSON documents"))
+      << run.err;
 }
 
 TEST_F(SortlxListedTest, TagsWithoutCategoriesAbortRatherThanGuess) {

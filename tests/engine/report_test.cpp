@@ -39,8 +39,7 @@ TEST_F(ReportTest, RecognisesTheScannerByTheFirstLine) {
       // clamscan -i over a clean batch: its summary alone.
       {"\n----------- SCAN SUMMARY -----------\nKnown viruses: 2\n", TRecognition::Recognised,
        TScannerKind::skClamAV},
-      {"----------- SCAN SUMMARY -----------\n", TRecognition::Recognised,
-       TScannerKind::skClamAV},
+      {"----------- SCAN SUMMARY -----------\n", TRecognition::Recognised, TScannerKind::skClamAV},
       {"\n\n-----\n", TRecognition::Recognised, TScannerKind::skClamAV},
       {"\n--x--\n", TRecognition::NotRecognised, TScannerKind::skClamAV},
       {"/srv/a: OK and more\n", TRecognition::NotRecognised, TScannerKind::skClamAV},
