@@ -60,7 +60,9 @@ class TZipMemberSink {
 };
 
 // Asked once for every member, in the order they lie in the archive: the
-// sink for a member wanted, nullptr for one to pass over.
+// sink for a member wanted, nullptr for one to pass over. Each member wanted
+// needs a sink of its own that lives until ExtractZipMembers returns: a
+// member may be read again after later ones (see below).
 using TZipSinkChooser = std::function<TZipMemberSink*(const TZipMember& member)>;
 
 // True when the file begins with a zip archive's signature (a member's

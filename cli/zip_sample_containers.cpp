@@ -1,5 +1,7 @@
 #include "cli/zip_sample_containers.h"
 
+#include <deque>
+
 #include "archive/zip_reading.h"
 
 namespace sortilex {
@@ -37,13 +39,16 @@ std::string FailureText(const TZipOutcome& outcome) {
   return text;
 }
 
-// Passes one member's contents on to the run's sink.
+// Passes one member's contents on to the run's sink for it.
 class TMemberBridge : public TZipMemberSink {
  public:
-  TContainedSink* sink = nullptr;
-  bool Take(std::span<const char> chunk) override { return sink->Take(chunk); }
-  void Restart() override { sink->Restart(); }
-  void Finish(const TZipOutcome& outcome) override { sink->Finish(FailureText(outcome)); }
+  explicit TMemberBridge(TContainedSink& sink) : sink_(sink) {}
+  bool Take(std::span<const char> chunk) override { return sink_.Take(chunk); }
+  void Restart() override { sink_.Restart(); }
+  void Finish(const TZipOutcome& outcome) override { sink_.Finish(FailureText(outcome)); }
+
+ private:
+  TContainedSink& sink_;
 };
 
 }  // namespace
@@ -61,11 +66,14 @@ std::optional<TContainerListing> TZipSampleContainers::List(const std::string& p
 
 std::string TZipSampleContainers::Read(const std::string& path,
                                        const TContainedSinkChooser& choose) {
-  TMemberBridge bridge;
+  // One bridge per member, kept until the pass is over: a member is read
+  // again after later ones when a wrong password passed its check.
+  std::deque<TMemberBridge> bridges;
   const TZipOutcome outcome = ExtractZipMembers(file_system_, path, passwords_,
                                                 [&](const TZipMember& member) -> TZipMemberSink* {
-                                                  bridge.sink = choose(member.path);
-                                                  return bridge.sink != nullptr ? &bridge : nullptr;
+                                                  TContainedSink* sink = choose(member.path);
+                                                  if (sink == nullptr) return nullptr;
+                                                  return &bridges.emplace_back(*sink);
                                                 });
   return FailureText(outcome);
 }

@@ -1,3 +1,4 @@
+#include <deque>
 #include <optional>
 #include <unordered_map>
 
@@ -30,13 +31,15 @@ void TSortingRun::StageContainedSamples() {
   if (containers.empty() || options_.containers == nullptr) return;
   for (const TContainerWants& wants : containers) {
     if (StopSeen()) return;
-    // One sink at a time: a container's files come one after the other.
-    std::optional<TStagingSink> sink;
+    // A sink per file, kept until the pass is over: a file may be read
+    // again after later ones.
+    std::deque<TStagingSink> sinks;
     const std::string failure =
         options_.containers->Read(wants.container, [&](const std::string& name) -> TContainedSink* {
           const auto wanted = wants.records.find(name);
           if (wanted == wants.records.end() || StopSeen()) return nullptr;
-          sink.emplace(platform_.file_system, [this] { return StopSeen(); });
+          TStagingSink& sink =
+              sinks.emplace_back(platform_.file_system, [this] { return StopSeen(); });
           for (const std::size_t i : wanted->second) {
             TStagedSample& staged = staged_[i];
             // A file the container holds twice arrives once.
@@ -50,9 +53,9 @@ void TSortingRun::StageContainedSamples() {
               continue;
             }
             staged.temporary = temporary.path;
-            sink->Add(staged, temporary.opened.handle, records_.ExpectedDigest(i));
+            sink.Add(staged, temporary.opened.handle, records_.ExpectedDigest(i));
           }
-          return &*sink;
+          return &sink;
         });
     // What the pass never reached failed with the container.
     for (const auto& [name, records] : wants.records) {

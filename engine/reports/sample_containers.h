@@ -44,7 +44,10 @@ class TContainedSink {
 };
 
 // Asked once for every contained file, in the order they lie: the sink for
-// one wanted, nullptr for one to pass over.
+// one wanted, nullptr for one to pass over. Each file wanted needs a sink of
+// its own that lives until Read returns: a file may be read again (its sink
+// restarted) after later files, when the first reading failed in a way the
+// next may not.
 using TContainedSinkChooser = std::function<TContainedSink*(const std::string& name)>;
 
 class TSampleContainers {

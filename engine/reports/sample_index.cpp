@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
@@ -87,8 +88,8 @@ std::optional<TContentHashes> ContentHashes(const std::string& path) {
   return digests.HexDigests();
 }
 
-// Hashes each contained file it is given, one after the other, and tells
-// `done` the hashes of each that arrived whole.
+// Hashes one contained file and tells `done` its hashes when it arrived
+// whole.
 class THashingSink : public TContainedSink {
  public:
   explicit THashingSink(std::function<void(const TContentHashes&)> done) : done_(std::move(done)) {}
@@ -99,7 +100,6 @@ class THashingSink : public TContainedSink {
   void Restart() override { digests_.emplace(); }
   void Finish(const std::string& failure) override {
     if (failure.empty()) done_(digests_->HexDigests());
-    digests_.emplace();
   }
 
  private:
@@ -196,15 +196,15 @@ void TSampleIndex::HashContained(std::size_t first, std::size_t last) {
   if (!container) return;
   std::unordered_map<std::string, std::size_t> by_name;
   for (std::size_t i = first; i < last; ++i) by_name.emplace(*candidates_[i].contained, i);
-  std::size_t current = 0;
-  THashingSink sink([&](const TContentHashes& hashes) {
-    for (const std::string& hash : hashes) Answer(hash, current);
-  });
+  // A sink per file, kept until the pass is over: a file may be read again
+  // after later ones.
+  std::deque<THashingSink> sinks;
   containers_->Read(*container, [&](const std::string& name) -> TContainedSink* {
     const auto found = by_name.find(name);
     if (found == by_name.end()) return nullptr;
-    current = found->second;
-    return &sink;
+    return &sinks.emplace_back([this, candidate = found->second](const TContentHashes& hashes) {
+      for (const std::string& hash : hashes) Answer(hash, candidate);
+    });
   });
 }
 
@@ -232,9 +232,12 @@ std::optional<std::string> TSampleIndex::Sha256Of(std::size_t candidate) const {
   const std::optional<std::string> container = file_system_.ToWindowsPath(of.host_path);
   if (!container) return std::nullopt;
   std::optional<std::string> sha256;
-  THashingSink sink([&](const TContentHashes& hashes) { sha256 = hashes[2]; });
+  std::deque<THashingSink> sinks;
   containers_->Read(*container, [&](const std::string& name) -> TContainedSink* {
-    return name == *of.contained && !sha256 ? &sink : nullptr;
+    if (name != *of.contained || sha256) return nullptr;
+    return &sinks.emplace_back([&](const TContentHashes& hashes) {
+      if (!sha256) sha256 = hashes[2];
+    });
   });
   return sha256;
 }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -290,6 +291,36 @@ TEST_F(ZipReadingTest, ASinkThatRefusesEndsItsOwnMemberOnly) {
     EXPECT_EQ(sink.At("a.exe").finishes[0].error, TZipError::Refused);
     EXPECT_EQ(sink.At("b.exe").contents, "second");
   }
+}
+
+// A member read again once the pass is over, after later members finished
+// and one was passed over: only its own sink restarts and takes its chunks.
+TEST_F(ZipReadingTest, AMemberReadAgainWritesOnlyIntoItsOwnSink) {
+  const std::map<std::string, std::string> members = {
+      {"a.exe", "first"}, {"b.exe", "passed over"}, {"c.exe", "last"}};
+  for (const auto& [name, contents] : members) WriteHostFile(Host("in/" + name), contents);
+  testing::ZipTraditional(Host("three.zip"), Host("in"), {"a.exe", "b.exe", "c.exe"}, "infected");
+  const std::string wrong = testing::WrongPasswordPassingTheCheck(Host("three.zip"), "a.exe");
+  TCollectingSink sink;
+  std::vector<std::string> asked;
+
+  const TZipOutcome outcome = ExtractZipMembers(
+      Files(), "T:\\three.zip", {wrong, "infected"}, [&](const TZipMember& member) {
+        asked.push_back(member.path);
+        return member.path == "b.exe" ? nullptr : sink.For(member.path);
+      });
+
+  ASSERT_TRUE(outcome.Succeeded()) << outcome.detail;
+  EXPECT_EQ(asked, (std::vector<std::string>{"a.exe", "b.exe", "c.exe"}));
+  EXPECT_EQ(sink.Arrivals().size(), 2u);
+  for (const std::string name : {"a.exe", "c.exe"}) {
+    const auto& arrival = sink.At(name);
+    EXPECT_EQ(arrival.contents, members.at(name)) << name;
+    ASSERT_EQ(arrival.finishes.size(), 1u) << name;
+    EXPECT_TRUE(arrival.finishes[0].Succeeded()) << name << ": " << arrival.finishes[0].detail;
+  }
+  EXPECT_GE(sink.At("a.exe").restarts, 1);
+  EXPECT_EQ(sink.At("c.exe").restarts, 0);
 }
 
 }  // namespace

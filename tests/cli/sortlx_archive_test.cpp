@@ -86,6 +86,58 @@ TEST_F(SortlxArchiveTest, AWrongPasswordPassingTheOneByteCheckGivesWayToTheRight
             (std::map<std::string, std::string>{{"f/fam-b/" + member, kBeta.contents}}));
 }
 
+// The first member of a batch, whose check a wrong password passes, is read
+// again after the others: into its own place, whether the last member is
+// wanted or not, and never into another's.
+TEST_F(SortlxArchiveTest, AMemberReadAgainAfterLaterOnesArrivesInItsOwnPlace) {
+  const std::vector<const TSample*> samples = {&kAlpha, &kBeta, &kGamma};
+  std::vector<std::pair<std::string, std::string>> members;
+  for (const TSample* sample : samples) {
+    members.push_back({"VirusShare_" + sample->md5, sample->contents});
+  }
+  Zip("batch.zip", members, "infected");
+  const std::string wrong =
+      WrongPasswordPassingTheCheck(temp_ / "dl" / "batch.zip", members.front().first);
+  for (const std::size_t named : {samples.size(), samples.size() - 1}) {
+    SCOPED_TRACE(named);
+    std::filesystem::remove_all(temp_ / "out");
+    std::string report;
+    std::map<std::string, std::string> placed;
+    for (std::size_t i = 0; i < named; ++i) {
+      report += samples[i]->md5 + "\tfam-" + std::to_string(i) + "\n";
+      placed["f/fam-" + std::to_string(i) + "/" + members[i].first] = members[i].second;
+    }
+    Report(report);
+
+    const TOutcome run = SortFamilies({"--password", wrong, "--password", "infected"});
+
+    EXPECT_EQ(run.exit_code, 0) << run.out << run.err;
+    // Each in its own place, and no temporary left.
+    EXPECT_EQ(Files("out"), placed);
+  }
+}
+
+// The same with the members found by their contents: the digests of the
+// member read again are its own.
+TEST_F(SortlxArchiveTest, AMemberHashedAgainAfterLaterOnesIsFoundByItsOwnContents) {
+  Zip("batch.zip",
+      {{"first.bin", kAlpha.contents},
+       {"second.bin", kBeta.contents},
+       {"last.bin", kGamma.contents}},
+      "infected");
+  const std::string wrong = WrongPasswordPassingTheCheck(temp_ / "dl" / "batch.zip", "first.bin");
+  Report(kAlpha.sha256 + "\tfam-a\n" + kBeta.sha256 + "\tfam-b\n" + kGamma.sha256 + "\tfam-g\n");
+
+  const TOutcome run =
+      SortFamilies({"--hash-samples", "--password", wrong, "--password", "infected"});
+
+  EXPECT_EQ(run.exit_code, 0) << run.out << run.err;
+  EXPECT_EQ(Files("out"),
+            (std::map<std::string, std::string>{{"f/fam-a/first.bin", kAlpha.contents},
+                                                {"f/fam-b/second.bin", kBeta.contents},
+                                                {"f/fam-g/last.bin", kGamma.contents}}));
+}
+
 TEST_F(SortlxArchiveTest, AMemberWhoseContentsDoNotHaveItsHashIsNotPlaced) {
   const std::string impostor = "not beta";
   Zip("batch.zip",
