@@ -2,6 +2,9 @@
 
 #include <locale.h>
 
+#include <string>
+#include <string_view>
+
 namespace sortilex {
 
 // libarchive converts member names between an archive's character set and
@@ -20,5 +23,11 @@ class TUtf8Names {
   locale_t utf8_ = nullptr;
   locale_t previous_ = nullptr;
 };
+
+// A name as a zip made here stores it, in UTF-8 and marked so: well-formed
+// UTF-8 stays as it is, and each byte of anything else becomes "%XX" (its
+// value in upper-case hex), so a name in another character set never keeps
+// libarchive from writing the entry.
+std::string Utf8Escaped(std::string_view name);
 
 }  // namespace sortilex

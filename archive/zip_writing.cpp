@@ -98,7 +98,13 @@ TZipWriteOutcome TZipWriter::Add(const std::string& name, TFileHandle source,
   }
   const TUtf8Names utf8_names;
   const TEntry entry(archive_entry_new(), archive_entry_free);
-  archive_entry_set_pathname_utf8(entry.get(), name.c_str());
+  archive_entry_set_pathname_utf8(entry.get(), Utf8Escaped(name).c_str());
+  // libarchive writes no entry without a name; a name it could not take
+  // fails the member rather than the header.
+  if (archive_entry_pathname_utf8(entry.get()) == nullptr) {
+    outcome.failure = "The name can't be stored in the archive";
+    return state_->broken = outcome;
+  }
   archive_entry_set_filetype(entry.get(), AE_IFREG);
   archive_entry_set_perm(entry.get(), 0644);
   archive_entry_set_size(entry.get(), static_cast<la_int64_t>(size));

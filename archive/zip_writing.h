@@ -43,9 +43,10 @@ class TZipWriter {
   TZipWriter& operator=(const TZipWriter&) = delete;
 
   // Adds the whole contents of `source` (read from its start; it must not
-  // change meanwhile) as the member `name`, "/" between folders. The
-  // control's observer sees every byte of the contents once, in order; its
-  // stop request is asked before every chunk.
+  // change meanwhile) as the member `name`, "/" between folders, escaped
+  // when it is not UTF-8 (Utf8Escaped). The control's observer sees every
+  // byte of the contents once, in order; its stop request is asked before
+  // every chunk.
   TZipWriteOutcome Add(const std::string& name, TFileHandle source, const TCopyControl& control);
   // Writes the archive's directory. Nothing can be added afterwards.
   TZipWriteOutcome Finish();

@@ -1,10 +1,15 @@
 #include "cli/zip_sample_store.h"
 
+#include "archive/utf8_names.h"
 #include "archive/zip_reading.h"
 #include "archive/zip_sole_member.h"
 #include "filesys/content_digest.h"
 
 namespace sortilex {
+
+std::string TZipSampleStore::StoredName(const std::string& name) const {
+  return Utf8Escaped(name) + std::string(kExtension);
+}
 
 TCopyOutcome TZipSampleStore::Write(TFileHandle source, TFileHandle target,
                                     const std::string& stored_name, const TCopyControl& control) {

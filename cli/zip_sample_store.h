@@ -17,9 +17,9 @@ class TZipSampleStore : public TSampleStore {
       : file_system_(file_system), sealing_(std::move(sealing)) {}
 
   bool KeepsFilesAsTheyAre() const override { return false; }
-  std::string StoredName(const std::string& name) const override {
-    return name + std::string(kExtension);
-  }
+  // Named as the member inside is, which takes a name that is not UTF-8
+  // escaped.
+  std::string StoredName(const std::string& name) const override;
   TCopyOutcome Write(TFileHandle source, TFileHandle target, const std::string& stored_name,
                      const TCopyControl& control) override;
   // From the archive's directory, decrypting nothing.

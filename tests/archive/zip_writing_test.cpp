@@ -105,6 +105,35 @@ TEST_F(ZipWritingTest, AStoredSampleOpensWithUnzip7zAndThisReaderByteForByte) {
             (std::vector<std::string>{"aes.zip", "traditional.zip", "traditional7z.zip"}));
 }
 
+// A member's name that is not UTF-8 is stored escaped: marked as UTF-8 when
+// it holds more than ASCII, which reads the same in every character set.
+TEST_F(ZipWritingTest, ANameThatIsNotUtf8IsStoredEscaped) {
+  fs::create_directory(Host("out"));
+  const struct {
+    std::string name;
+    std::string listed;  // the member's name and its UTF-8 flag (bit 11), as Python lists it
+  } cases[] = {
+      {"b\x82.exe", "('b%82.exe', 0)\n"},
+      {"caf\xc3\xa9\x82.exe", "('caf\xc3\xa9%82.exe', 1)\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.listed);
+    WriteHostFile(Host(c.name), "sample");
+    fs::remove(Host("out/b.zip"));
+
+    const TZipWriteOutcome outcome = Store(c.name, "b.zip", {"secret", TZipCipher::Traditional});
+
+    ASSERT_TRUE(outcome.Succeeded()) << outcome.failure;
+    testing::Shell(
+        "python3 -c 'import sys, zipfile; "
+        "print(*[(i.filename, i.flag_bits >> 11 & 1) for i in "
+        "zipfile.ZipFile(sys.argv[1]).infolist()])' " +
+        Quoted(Host("out/b.zip")) + " >" + Quoted(Host("names")));
+    EXPECT_EQ(ReadHostFile(Host("names")), c.listed);
+    EXPECT_EQ(ReadBack("T:\\out\\b.zip", {"secret"}), "sample");
+  }
+}
+
 TEST_F(ZipWritingTest, TheCustomaryPasswordAndTraditionalEncryptionByDefault) {
   const std::string name = "\xc5\xbdlu\xc5\xa5ou\xc4\x8dk\xc3\xbd.exe";  // UTF-8 "Zlutoucky"
   WriteHostFile(Host(name), "sample");

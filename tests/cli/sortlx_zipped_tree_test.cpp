@@ -203,5 +203,45 @@ TEST_F(SortlxZippedTreeTest, AMoveDeletesAnOriginalOnlyOnceItsZipStandsWhole) {
   }
 }
 
+// A name that is not UTF-8 (a ClamAV log's, in the character set of the
+// system that scanned) is stored escaped, the zip named as its member; a
+// real name of the same letters is another sample of that name.
+TEST_F(SortlxZippedTreeTest, ANameThatIsNotUtf8IsStoredEscaped) {
+  const std::string raw = "b\x82.exe";
+  const std::string stored = "W/Win.Trojan.Foo/b%82.exe.zip";
+  WriteHostFile(temp_ / "coll" / raw, kAlpha.contents);
+  WriteHostFile(temp_ / "clam.log", Host("coll/" + raw) + ": Win.Trojan.Foo FOUND\n");
+
+  const TOutcome run = Sortlx({"--json", "--store", "zip", "clam.log", "out"});
+
+  EXPECT_EQ(run.exit_code, 0) << run.out << run.err;
+  ASSERT_EQ(Files("out").size(), 1u);
+  EXPECT_EQ(Unpacked(stored, "infected", false),
+            (std::map<std::string, std::string>{{"b%82.exe", kAlpha.contents}}));
+  const auto records = JsonRecords(run.out);
+  ASSERT_EQ(records.size(), 1u) << run.out;
+  EXPECT_EQ(records[0]["source_hex"], LowerHex(Host("coll/" + raw)));
+  EXPECT_EQ(records[0]["target_host"], Host("out/" + stored));
+
+  // Found again: nothing stored twice.
+  const auto tree = Files("out");
+  const TOutcome again = Sortlx({"--store", "zip", "--skip-identical", "clam.log", "out"});
+  EXPECT_EQ(again.exit_code, 0) << again.out << again.err;
+  EXPECT_EQ(Files("out"), tree);
+
+  // A zip of that name holding other contents: an ordinary duplicate.
+  std::filesystem::remove_all(temp_ / "out");
+  WriteHostFile(temp_ / "coll/b%82.exe", kBeta.contents);
+  WriteHostFile(temp_ / "real.log", Host("coll/b%82.exe") + ": Win.Trojan.Foo FOUND\n");
+  ASSERT_EQ(Sortlx({"--store", "zip", "real.log", "out"}).exit_code, 0);
+  const TOutcome beside = Sortlx({"--store", "zip", "--skip-identical", "clam.log", "out"});
+  EXPECT_EQ(beside.exit_code, 0) << beside.out << beside.err;
+  EXPECT_EQ(Unpacked(stored, "infected", false),
+            (std::map<std::string, std::string>{{"b%82.exe", kBeta.contents}}));
+  const auto both = Files("out");
+  ASSERT_EQ(both.size(), 2u);
+  EXPECT_EQ(Count(beside.out, "Duplicates: 1"), 1u) << beside.out;
+}
+
 }  // namespace
 }  // namespace sortilex::testing
