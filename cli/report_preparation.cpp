@@ -54,7 +54,7 @@ std::variant<TReportToRead, TPreparationError> ReadReportToPrepare(
   } else if (request.report_encoding) {
     text = ReadReportFile(file_system, request.report);
   }
-  if (!text || !request.report_encoding) return TReportToRead{text};
+  if (!text || !request.report_encoding) return TReportToRead{.text = text, .note = std::nullopt};
   if (UnicodeFormOf(*text)) {
     return TReportToRead{text, report_as_given + ": read as Unicode, as its start shows, not as " +
                                    *request.report_encoding};
@@ -66,7 +66,7 @@ std::variant<TReportToRead, TPreparationError> ReadReportToPrepare(
                              ": byte 0x" + HexByte(undefined->byte) + " is not defined in " +
                              *request.report_encoding};
   }
-  return TReportToRead{std::get<std::string>(converted)};
+  return TReportToRead{.text = std::get<std::string>(converted), .note = std::nullopt};
 }
 
 TPreparedReport::TPreparedReport(const std::string& text, TFileSystem& file_system) : file_(text) {
