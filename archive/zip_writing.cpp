@@ -99,9 +99,10 @@ TZipWriteOutcome TZipWriter::Add(const std::string& name, TFileHandle source,
   const TUtf8Names utf8_names;
   const TEntry entry(archive_entry_new(), archive_entry_free);
   archive_entry_set_pathname_utf8(entry.get(), Utf8Escaped(name).c_str());
-  // libarchive writes no entry without a name; a name it could not take
-  // fails the member rather than the header.
-  if (archive_entry_pathname_utf8(entry.get()) == nullptr) {
+  // libarchive writes no entry without a name (and leaks, refusing an empty
+  // one); a name it could not take fails the member rather than the header.
+  const char* stored_name = archive_entry_pathname_utf8(entry.get());
+  if (stored_name == nullptr || *stored_name == '\0') {
     outcome.failure = "The name can't be stored in the archive";
     return state_->broken = outcome;
   }

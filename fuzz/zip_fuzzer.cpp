@@ -1,7 +1,12 @@
 // Any bytes as a zip archive on the temporary drive T:, listed and then read
-// whole, every member wanted, with a right and a wrong password. Besides the
-// sanitizers' findings, a member that gets more contents than its entry
-// says, or that does not finish exactly once, stops the fuzzer.
+// whole, every member wanted, with a right password and a wrong one that
+// passes the check of the first sealed member when one is found (so that
+// member is read again after the others); then the archive is zipped again
+// under a name of the input's first bytes and under each member's name,
+// neither of them UTF-8 as a rule. Besides the sanitizers' findings, a
+// member that gets more contents than its entry says, or that does not
+// finish exactly once, stops the fuzzer.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -11,6 +16,7 @@
 
 #include "archive/zip_password.h"
 #include "archive/zip_reading.h"
+#include "archive/zip_writing.h"
 #include "tests/support/temp_directory.h"
 #include "tests/support/test_drive.h"
 
@@ -18,6 +24,12 @@ namespace sortilex {
 namespace {
 
 constexpr const char* kArchive = "T:\\a.zip";
+constexpr const char* kRezipped = "T:\\b.zip";
+
+// The passwords tried for one that passes a check, and their longest name
+// taken as a name.
+constexpr int kCandidates = 1024;
+constexpr std::size_t kLongestName = 32;
 
 void Require(bool holds) {
   if (!holds) std::abort();
@@ -48,6 +60,65 @@ class TCheckingSink : public TZipMemberSink {
   int finishes_ = 0;
 };
 
+// Keeps how its member ended.
+class TErrorSink : public TZipMemberSink {
+ public:
+  bool Take(std::span<const char>) override { return true; }
+  void Restart() override {}
+  void Finish(const TZipOutcome& outcome) override { error = outcome.error; }
+
+  TZipError error = TZipError::NoPassword;
+};
+
+// Whether some password among the first `count` candidates passes the
+// check of the sealed member at `ordinal`, or opens it.
+bool SomePasses(TFileSystem& file_system, std::size_t ordinal, int count) {
+  std::vector<std::string> passwords;
+  for (int i = 0; i < count; ++i) passwords.push_back("wrong-" + std::to_string(i));
+  TErrorSink sink;
+  std::size_t seen = 0;
+  ExtractZipMembers(file_system, kArchive, passwords, [&](const TZipMember&) -> TZipMemberSink* {
+    return seen++ == ordinal ? &sink : nullptr;
+  });
+  return sink.error != TZipError::NoPassword;
+}
+
+// A wrong password that passes the check of the first sealed member, found
+// by halving the candidates: libarchive keeps the first of them that passes.
+// "wrong" when the member is not sealed traditionally, or none passes.
+std::string PassingPassword(TFileSystem& file_system, const TZipListing& listing) {
+  std::size_t ordinal = 0;
+  while (ordinal < listing.members.size() && !listing.members[ordinal].encrypted) ++ordinal;
+  if (ordinal == listing.members.size() || !SomePasses(file_system, ordinal, kCandidates)) {
+    return "wrong";
+  }
+  int fewest = 1;
+  int most = kCandidates;
+  while (fewest < most) {
+    const int middle = (fewest + most) / 2;
+    if (SomePasses(file_system, ordinal, middle)) {
+      most = middle;
+    } else {
+      fewest = middle + 1;
+    }
+  }
+  return "wrong-" + std::to_string(most - 1);
+}
+
+// The archive's bytes zipped again as `name`.
+void Rezip(TFileSystem& file_system, const std::string& name) {
+  const TOpenResult source =
+      file_system.Open(kArchive, {TAccess::Read, TDisposition::OpenExisting, TShare::Read});
+  const TOpenResult target =
+      file_system.Open(kRezipped, {TAccess::Write, TDisposition::CreateAlways, TShare::None});
+  if (source.code == result::kSuccess && target.code == result::kSuccess) {
+    TZipWriter writer(file_system, target.handle, {});
+    if (writer.Add(name, source.handle, {}).Succeeded()) writer.Finish();
+  }
+  if (source.code == result::kSuccess) file_system.Close(source.handle);
+  if (target.code == result::kSuccess) file_system.Close(target.handle);
+}
+
 }  // namespace
 }  // namespace sortilex
 
@@ -63,11 +134,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (listing.outcome.error == TZipError::NotZip) Require(listing.members.empty());
 
   std::vector<std::unique_ptr<TCheckingSink>> sinks;
-  ExtractZipMembers(file_system, kArchive, {"wrong", std::string(kCustomaryZipPassword)},
+  const std::string wrong = PassingPassword(file_system, listing);
+  ExtractZipMembers(file_system, kArchive, {wrong, std::string(kCustomaryZipPassword)},
                     [&](const TZipMember& member) {
                       sinks.push_back(std::make_unique<TCheckingSink>(member));
                       return sinks.back().get();
                     });
   for (const auto& sink : sinks) Require(sink->Finishes() == 1);
+
+  Rezip(file_system,
+        std::string(reinterpret_cast<const char*>(data), std::min(size, kLongestName)));
+  for (const TZipMember& member : listing.members) Rezip(file_system, member.path);
   return 0;
 }
