@@ -203,8 +203,12 @@ void TSortingRun::StoreFile(std::size_t i, const TFilePath& original, const std:
 
 void TSortingRun::PlaceContained(std::size_t i) {
   const std::string path(records_.Path(i));
-  const std::string base = BaseName(TFilePath{path});
-  const std::string stored_name = store_->StoredName(base);
+  // A member's name is read as a host path's: "/" between folders, and "\"
+  // part of a name.
+  const std::string base = BaseName(TFilePath{records_.Contained(i)->name, TPathForm::Host});
+  const std::string stored = StoredName(i, base);
+  if (stored != base) results_.SetStoredName(i, stored);
+  const std::string stored_name = store_->StoredName(stored);
   const std::string directory = TargetDirectory(i);
   const std::string target = directory + "\\" + stored_name;
   if (!UsableBaseName(base)) {

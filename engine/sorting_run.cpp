@@ -156,7 +156,8 @@ TFilePath TSortingRun::Original(std::size_t record) const {
 }
 
 std::string TSortingRun::StoredName(std::size_t record, const std::string& base) const {
-  return records_.Form(record) == TPathForm::Host ? PortableFileName(base) : base;
+  const bool host = records_.Form(record) == TPathForm::Host || records_.Contained(record);
+  return host ? PortableFileName(base) : base;
 }
 
 std::string TSortingRun::Letter(std::size_t record) const {

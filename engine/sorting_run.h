@@ -169,8 +169,8 @@ class TSortingRun {
   void SetProgress(std::size_t value);
   // The record's original: its path and how that is read.
   TFilePath Original(std::size_t record) const;
-  // The name under which the record's file is stored: a host path's own name
-  // made portable, a Windows path's as it is.
+  // The name under which the record's file is stored: a host path's or a
+  // container member's own name made portable, a Windows path's as it is.
   std::string StoredName(std::size_t record, const std::string& base) const;
   // {dest}{letter}\{name} or {dest}{name}: where a record's file goes.
   std::string TargetDirectory(std::size_t record) const;

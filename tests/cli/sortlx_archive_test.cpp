@@ -242,6 +242,62 @@ TEST_F(SortlxArchiveTest, HashedSamplesAreFoundInsideArchivesAndADryRunWritesNot
   EXPECT_EQ(Files("out").size(), 1u);
 }
 
+// A member takes the name a loose file of its name takes: one Windows can't
+// hold is escaped, and a Windows zipper's "\" is read between folders.
+TEST_F(SortlxArchiveTest, MembersAreStoredUnderTheNamesLooseFilesOfTheirNamesGet) {
+  struct TCase {
+    std::string member;
+    std::string loose;  // the loose file that is stored the same way
+    std::string stored;
+    std::string contents;
+  };
+  const std::vector<TCase> cases = {{"a?b.exe", "a?b.exe", "a%3Fb.exe", "question mark"},
+                                    {"c:d.exe", "c:d.exe", "c%3Ad.exe", "colon"},
+                                    {"e*f.exe", "e*f.exe", "e%2Af.exe", "asterisk"},
+                                    {"g\x01h.exe", "g\x01h.exe", "g%01h.exe", "control byte"},
+                                    {"CON", "CON", "CO%4E", "device"},
+                                    {"nul.txt", "nul.txt", "nu%6C.txt", "device and extension"},
+                                    {"dir\\a.exe", "dir/a.exe", "a.exe", "windows folder"},
+                                    {"empty.bin", "empty.bin", "empty.bin", ""}};
+  std::vector<std::pair<std::string, std::string>> members;
+  std::string report;
+  for (const TCase& c : cases) {
+    members.emplace_back(c.member, c.contents);
+    WriteHostFile(temp_ / "loose" / c.loose, c.contents);
+    report += HexDigestOf(TDigestKind::Sha256, c.contents) + "\tfam\n";
+  }
+  Zip("batch.zip", members, "infected");
+  Report(report);
+
+  for (const std::string store : {"plain", "zip"}) {
+    SCOPED_TRACE(store);
+    std::map<std::string, std::string> stored;
+    for (const TCase& c : cases) {
+      stored["f/fam/" + c.stored + (store == "zip" ? ".zip" : "")] = c.contents;
+    }
+    std::map<std::string, std::string> trees[2];
+    for (const std::string samples : {"dl", "loose"}) {
+      const std::string out = "out-" + samples + "-" + store;
+      const TOutcome run = Sortlx({"--format", "family", "--hash-samples", "--samples", samples,
+                                   "--store", store, "families.txt", out});
+      EXPECT_EQ(run.exit_code, 0) << run.out << run.err;
+      trees[samples == "loose"] = Files(out);
+    }
+    if (store == "plain") {
+      EXPECT_EQ(trees[0], stored);
+      EXPECT_EQ(trees[1], stored);
+    }
+    // Sealed, each zip differs from the other run's; their names don't.
+    const auto names = [](const std::map<std::string, std::string>& files) {
+      std::vector<std::string> keys;
+      for (const auto& [name, contents] : files) keys.push_back(name);
+      return keys;
+    };
+    EXPECT_EQ(names(trees[0]), names(stored));
+    EXPECT_EQ(names(trees[0]), names(trees[1]));
+  }
+}
+
 TEST_F(SortlxArchiveTest, PasswordsNeedSamples) {
   Report(kAlpha.sha256 + "\tfam-a\n");
   const TOutcome run = Sortlx({"--password", "x", "families.txt", "out"});
