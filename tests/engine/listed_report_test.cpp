@@ -173,7 +173,9 @@ TEST_F(LabelledListTest, TheServicesListAnswerIsASamplePerFileObject) {
     SCOPED_TRACE(c.text);
     TInfectionTable table;
     const TReportOptions options{.engine = "K", .samples = "T:\\samples"};
-    TLineRecords records(options, {}, table);
+    // The records keep the list of a folder's files: it outlives them.
+    const std::vector<std::string> no_documents;
+    TLineRecords records(options, no_documents, table);
     records.BeginLine(1);
     EXPECT_EQ(ReadLabelledSamples(c.text, records), c.read);
     records.AddHashedSamples(real_, {});
