@@ -1,5 +1,6 @@
 #include "archive/utf8_names.h"
 
+#include "filesys/percent_escape.h"
 #include "filesys/utf8_text.h"
 
 namespace sortilex {
@@ -17,17 +18,13 @@ TUtf8Names::~TUtf8Names() {
 }
 
 std::string Utf8Escaped(std::string_view name) {
-  constexpr std::string_view kHexDigits = "0123456789ABCDEF";
   std::string escaped;
   while (!name.empty()) {
     std::size_t length = Utf8CharacterLength(name);
     if (length > 0) {
       escaped.append(name.substr(0, length));
     } else {
-      const auto byte = static_cast<unsigned char>(name.front());
-      escaped += '%';
-      escaped += kHexDigits[byte >> 4];
-      escaped += kHexDigits[byte & 0xf];
+      escaped += PercentEscaped(name.front());
       length = 1;
     }
     name.remove_prefix(length);

@@ -1,9 +1,7 @@
 #include "engine/portable_names.h"
 
-#include <array>
-#include <cstdio>
-
 #include "filesys/ascii_case.h"
+#include "filesys/percent_escape.h"
 
 namespace sortilex {
 
@@ -16,12 +14,6 @@ bool IsForbidden(char c) {
 }
 
 bool IsDotOrBlank(char c) { return c == '.' || c == ' '; }
-
-std::string Escaped(char c) {
-  std::array<char, 4> text{};
-  std::snprintf(text.data(), text.size(), "%%%02X", static_cast<unsigned char>(c));
-  return text.data();
-}
 
 // The length of the name's stem (up to its first dot) when that stem is a
 // device name, which Windows takes for the device in any directory; 0 when
@@ -45,7 +37,7 @@ std::string PortableFileName(std::string_view name) {
     const bool last = k + 1 == name.size();
     const bool escaped =
         IsForbidden(c) || (last && IsDotOrBlank(c)) || (device_stem > 0 && k + 1 == device_stem);
-    stored += escaped ? Escaped(c) : std::string(1, c);
+    stored += escaped ? PercentEscaped(c) : std::string(1, c);
   }
   return stored;
 }
