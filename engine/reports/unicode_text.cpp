@@ -59,10 +59,6 @@ std::string Utf16ToUtf8(std::string_view units, bool little_endian) {
 
 }  // namespace
 
-bool StartsWithUtf16Mark(std::string_view text) {
-  return text.starts_with(kUtf16LittleEndianMark) || text.starts_with(kUtf16BigEndianMark);
-}
-
 std::optional<TUnicodeForm> UnicodeFormOf(std::string_view text) {
   if (text.starts_with(kUtf8Mark)) return TUnicodeForm::Utf8WithMark;
   if (text.starts_with(kUtf16LittleEndianMark)) return TUnicodeForm::Utf16LittleEndianWithMark;

@@ -16,10 +16,6 @@ enum class TUnicodeForm {
   Utf16BigEndian,
 };
 
-// Whether the text begins with the byte order mark of UTF-16, either byte
-// order.
-bool StartsWithUtf16Mark(std::string_view text);
-
 // The form a text's start shows: a byte order mark, or UTF-16's zero bytes;
 // nothing for a text of bytes (UTF-8 without a mark, a code page).
 std::optional<TUnicodeForm> UnicodeFormOf(std::string_view text);
