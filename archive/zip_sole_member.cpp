@@ -1,18 +1,18 @@
 #include "archive/zip_sole_member.h"
 
-#include "archive/zip_reading.h"
+#include "archive/archive_reading.h"
 
 namespace sortilex {
 
 namespace {
 
 // Hands the first member's contents on and counts every member.
-class TSoleMemberSink : public TZipMemberSink {
+class TSoleMemberSink : public TArchiveMemberSink {
  public:
   explicit TSoleMemberSink(const std::function<void(std::span<const char>)>& observer)
       : observer_(observer) {}
 
-  TZipMemberSink* Choose(const TZipMember& member) {
+  TArchiveMemberSink* Choose(const TArchiveMember& member) {
     if (++members_ > 1) return nullptr;
     size_ = member.size;
     return this;
@@ -24,7 +24,7 @@ class TSoleMemberSink : public TZipMemberSink {
   // The observer can't take back what it saw: contents that began again
   // count as no such zip's.
   void Restart() override { restarted_ = true; }
-  void Finish(const TZipOutcome& outcome) override { whole_ = outcome.Succeeded(); }
+  void Finish(const TArchiveOutcome& outcome) override { whole_ = outcome.Succeeded(); }
 
   std::optional<std::uint64_t> Size() const {
     if (members_ != 1 || !whole_ || restarted_) return std::nullopt;
@@ -44,9 +44,11 @@ class TSoleMemberSink : public TZipMemberSink {
 std::optional<std::uint64_t> ReadSoleMember(
     TFileSystem& file_system, const std::string& path, const std::vector<std::string>& passwords,
     const std::function<void(std::span<const char> chunk)>& observer) {
+  if (ArchiveKindOf(file_system, path) != TArchiveKind::Zip) return std::nullopt;
   TSoleMemberSink sink(observer);
-  const TZipOutcome outcome = ExtractZipMembers(
-      file_system, path, passwords, [&](const TZipMember& member) { return sink.Choose(member); });
+  const TArchiveOutcome outcome =
+      ExtractArchiveMembers(file_system, path, passwords,
+                            [&](const TArchiveMember& member) { return sink.Choose(member); });
   if (!outcome.Succeeded()) return std::nullopt;
   return sink.Size();
 }

@@ -86,14 +86,16 @@ TZipWriter::TZipWriter(TFileSystem& file_system, TFileHandle target, const TZipS
 TZipWriter::~TZipWriter() = default;
 
 TZipWriteOutcome TZipWriter::Add(const std::string& name, TFileHandle source,
-                                 const TCopyControl& control) {
+                                 const TCopyControl& control, bool keep_time) {
   if (!state_->broken.Succeeded()) return state_->broken;
   TFileSystem& fs = state_->file_system;
   archive* writer = state_->writer.get();
   TZipWriteOutcome outcome;
   std::uint64_t size = 0;
+  TFileTime modified{.seconds = std::time(nullptr)};
   if ((outcome.code = fs.Seek(source, 0)) != result::kSuccess ||
-      (outcome.code = fs.Size(source, size)) != result::kSuccess) {
+      (outcome.code = fs.Size(source, size)) != result::kSuccess ||
+      (keep_time && (outcome.code = fs.ModificationTime(source, modified)) != result::kSuccess)) {
     return outcome;
   }
   const TUtf8Names utf8_names;
@@ -109,7 +111,8 @@ TZipWriteOutcome TZipWriter::Add(const std::string& name, TFileHandle source,
   archive_entry_set_filetype(entry.get(), AE_IFREG);
   archive_entry_set_perm(entry.get(), 0644);
   archive_entry_set_size(entry.get(), static_cast<la_int64_t>(size));
-  archive_entry_set_mtime(entry.get(), std::time(nullptr), 0);
+  archive_entry_set_mtime(entry.get(), static_cast<time_t>(modified.seconds),
+                          static_cast<long>(modified.nanoseconds));
   if (archive_write_header(writer, entry.get()) != ARCHIVE_OK)
     return state_->broken = state_->Failure();
 
@@ -159,7 +162,7 @@ TZipWriteOutcome StoreZipped(TFileSystem& file_system, TFileHandle source,
   if ((outcome.code = temporary.opened.code) != result::kSuccess) return outcome;
   {
     TZipWriter writer(file_system, temporary.opened.handle, sealing);
-    outcome = writer.Add(member_name, source, control);
+    outcome = writer.Add(member_name, source, control, true);
     if (outcome.Succeeded()) outcome = writer.Finish();
   }
   const TResultCode closed = file_system.Close(temporary.opened.handle);

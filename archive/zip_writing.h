@@ -46,8 +46,11 @@ class TZipWriter {
   // change meanwhile) as the member `name`, "/" between folders, escaped
   // when it is not UTF-8 (Utf8Escaped). The control's observer sees every
   // byte of the contents once, in order; its stop request is asked before
-  // every chunk.
-  TZipWriteOutcome Add(const std::string& name, TFileHandle source, const TCopyControl& control);
+  // every chunk. The member is dated with `source`'s last-modified time when
+  // `keep_time` says so, else with the time it is added; the entry holds the
+  // time twice, as DOS's local time and in its extended timestamp (UTC).
+  TZipWriteOutcome Add(const std::string& name, TFileHandle source, const TCopyControl& control,
+                       bool keep_time);
   // Writes the archive's directory. Nothing can be added afterwards.
   TZipWriteOutcome Finish();
 
@@ -57,7 +60,7 @@ class TZipWriter {
 };
 
 // Writes `{directory}\{zip_name}` holding one member, `member_name`, with
-// the contents of `source`, sealed as asked. Whole or nothing: the archive
+// the contents and the time of `source`, sealed as asked. Whole or nothing: the archive
 // is built under a temporary name in `directory` drawn from
 // `temporary_name` and given its own name only once it is complete, never
 // replacing anything (183 when the name is taken). On any failure or stop

@@ -93,7 +93,7 @@ int Main(int argc, char** argv) {
       file_system.Close(source.handle);
       continue;
     }
-    const TZipWriteOutcome added = writer.Add("VirusShare_" + md5, source.handle, control);
+    const TZipWriteOutcome added = writer.Add("VirusShare_" + md5, source.handle, control, true);
     if (!added.Succeeded()) throw std::runtime_error("Zipping a sample: " + added.failure);
     file_system.Close(source.handle);
     families << md5 << ' ' << sample.virus << '\n';

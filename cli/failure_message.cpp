@@ -31,9 +31,6 @@ constexpr TFailureForm kForms[] = {
 };
 
 constexpr std::string_view kDirectoryOpening = "Directory \"";
-// A sample in an archive that did not arrive: the line gives its own reason.
-constexpr std::string_view kContainedOpening = "Sample \"";
-constexpr std::string_view kContainedReason = "\" can't be taken from its archive: ";
 
 // A path from a drive's root in host form; any other (a sample named by its
 // hash, a path the run could not resolve) as the line has it.
@@ -82,16 +79,6 @@ std::optional<TFailureMessage> FailureMessage(std::string_view line, TFileSystem
         "sortlx: " + HostForm(file_system, path) + ": " + std::string(form.what);
     if (form.missing) return Told(said, path, std::strerror(ENOENT));
     return Told(said, path, form.reason_told ? reason : "");
-  }
-  if (line.starts_with(kContainedOpening)) {
-    const std::size_t from = kContainedOpening.size();
-    const std::size_t end = line.rfind(kContainedReason);
-    if (end != std::string_view::npos && end >= from && line.ends_with(".")) {
-      const std::string_view path = line.substr(from, end - from);
-      const std::size_t told = end + kContainedReason.size();
-      return Told("sortlx: " + HostForm(file_system, path) + ": not taken from its archive", path,
-                  std::string(line.substr(told, line.size() - told - 1)));
-    }
   }
   if (line.starts_with(kDirectoryOpening)) {
     const std::string_view name = Quoted(line, kDirectoryOpening.size(), "\"");

@@ -28,7 +28,7 @@
 #include "program_version.h"
 #ifdef SORTILEX_WITH_ARCHIVES
 #include "archive/zip_password.h"
-#include "cli/zip_sample_containers.h"
+#include "cli/archive_sample_containers.h"
 #include "cli/zip_sample_store.h"
 #endif
 
@@ -97,6 +97,13 @@ class TConsoleObserver : public TRunObserver {
   void RecordSettled(const TRecordOutcome& outcome) override {
     lines_.Tick();
     summary_.Count(outcome);
+    // A sample its archive did not give up: the protocol's lines give no
+    // system's reason, the archive's own is told here.
+    if (outcome.archive_failure.Failed() && !shown_.failures) {
+      if (bar_) bar_->Clear();
+      lines_.Error("sortlx: " + Host(outcome.archive) + "/" + outcome.member +
+                   ": not taken from its archive: " + ArchiveFailureText(outcome.archive_failure));
+    }
     const bool placed =
         outcome.placement == TPlacement::Copied || outcome.placement == TPlacement::KeptDuplicate;
     if (shown_.verbose && placed) {
@@ -129,6 +136,7 @@ class TConsoleObserver : public TRunObserver {
   // The system's reason the record's failure line gave; a missing file's
   // reason when no line named its path.
   std::string Reason(const TRecordOutcome& outcome) const {
+    if (outcome.archive_failure.Failed()) return ArchiveFailureText(outcome.archive_failure);
     const auto found = reasons_.find(outcome.source_path);
     if (found != reasons_.end() && !found->second.empty()) return found->second;
     return outcome.placement == TPlacement::Missing ? std::strerror(ENOENT) : "failed";
@@ -144,21 +152,29 @@ class TConsoleObserver : public TRunObserver {
   std::map<std::string, std::string> reasons_;
 };
 
-// A malformed line of the report goes to standard error too, as a failure
-// line does, though it is no record and fails none.
-class TMalformedLines : public TReportNoteObserver {
+// A malformed line of the report, and an archive below --samples that could
+// not be read, go to standard error too, as a failure line does, though they
+// are no records and fail none.
+class TNotesOnError : public TReportNoteObserver {
  public:
-  TMalformedLines(bool shown, TConsoleLines& lines, TTerminalProgress* bar)
-      : shown_(shown), lines_(lines), bar_(bar) {}
+  TNotesOnError(bool shown, TConsoleLines& lines, TFileSystem& file_system, TTerminalProgress* bar)
+      : shown_(shown), lines_(lines), file_system_(file_system), bar_(bar) {}
   void Noted(const TReportNote& note) override {
-    if (shown_ || note.kind != TReportNote::TKind::Malformed) return;
-    if (bar_) bar_->Clear();
-    lines_.Error(note.text);
+    if (shown_) return;
+    if (note.kind == TReportNote::TKind::Malformed) {
+      if (bar_) bar_->Clear();
+      lines_.Error(note.text);
+    } else if (note.kind == TReportNote::TKind::Unreadable) {
+      if (bar_) bar_->Clear();
+      lines_.Error("sortlx: " + file_system_.ToHostPath(note.archive).value_or(note.archive) +
+                   ": archive not read: " + ArchiveFailureText(note.archive_failure));
+    }
   }
 
  private:
   const bool shown_;
   TConsoleLines& lines_;
+  TFileSystem& file_system_;
   TTerminalProgress* bar_;
 };
 
@@ -244,8 +260,8 @@ int Sortlx(const std::vector<std::string>& args) {
   // or the customary one.
   std::vector<std::string> passwords = line.passwords;
   if (passwords.empty()) passwords.emplace_back(kCustomaryZipPassword);
-  TZipSampleContainers zip_containers(file_system, std::move(passwords));
-  report_options.containers = &zip_containers;
+  TArchiveSampleContainers archive_containers(file_system, std::move(passwords));
+  report_options.containers = &archive_containers;
   // --store zip: the tree holds each sample sealed in a zip of its own.
   std::optional<TZipSampleStore> zip_store;
   if (line.store_zipped) {
@@ -285,7 +301,7 @@ int Sortlx(const std::vector<std::string>& args) {
   TSortingRun run(kProgramCaption, request.report, request.destination, request.switches, protocol,
                   bar ? static_cast<TProgressSink&>(*bar) : no_bar, host,
                   TRunPlatform{file_system, clock, UserRegionalSettings(), random});
-  if (bar) bar->CountBytesWith([&run] { return run.Counters().BytesCopied; });
+  if (bar) bar->CountBytesWith([&run] { return run.BytesWritten(); });
   if (prepared) run.ReadReportTextFrom(prepared->Path());
   run.AllowStop(stop);
   run.ObserveWith(observer);
@@ -294,8 +310,8 @@ int Sortlx(const std::vector<std::string>& args) {
 #ifdef SORTILEX_WITH_ARCHIVES
   if (zip_store) run.StoreSamplesWith(*zip_store);
 #endif
-  TMalformedLines malformed_lines(failures_shown, lines, bar ? &*bar : nullptr);
-  run.ObserveNotes(malformed_lines);
+  TNotesOnError notes_on_error(failures_shown, lines, file_system, bar ? &*bar : nullptr);
+  run.ObserveNotes(notes_on_error);
   int exit_code = kFinished;
   try {
     run.Execute();

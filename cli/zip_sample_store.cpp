@@ -1,7 +1,7 @@
 #include "cli/zip_sample_store.h"
 
+#include "archive/archive_reading.h"
 #include "archive/utf8_names.h"
-#include "archive/zip_reading.h"
 #include "archive/zip_sole_member.h"
 #include "filesys/content_digest.h"
 
@@ -12,14 +12,15 @@ std::string TZipSampleStore::StoredName(const std::string& name) const {
 }
 
 TCopyOutcome TZipSampleStore::Write(TFileHandle source, TFileHandle target,
-                                    const std::string& stored_name, const TCopyControl& control) {
+                                    const std::string& stored_name, const TCopyControl& control,
+                                    bool keep_time) {
   // The sample inside is named as its zip is, without the extension.
   std::string member = stored_name;
   if (member.ends_with(kExtension)) member.resize(member.size() - kExtension.size());
   TZipWriteOutcome outcome;
   {
     TZipWriter writer(file_system_, target, sealing_);
-    outcome = writer.Add(member, source, control);
+    outcome = writer.Add(member, source, control, keep_time);
     if (outcome.Succeeded()) outcome = writer.Finish();
   }
   TCopyOutcome written{.code = outcome.code, .stopped = outcome.stopped};
@@ -31,7 +32,8 @@ TCopyOutcome TZipSampleStore::Write(TFileHandle source, TFileHandle target,
 }
 
 std::optional<std::uint64_t> TZipSampleStore::SizeOf(const std::string& path) {
-  const TZipListing listing = ListZipMembers(file_system_, path);
+  if (ArchiveKindOf(file_system_, path) != TArchiveKind::Zip) return std::nullopt;
+  const TArchiveListing listing = ListArchiveMembers(file_system_, path);
   if (!listing.outcome.Succeeded() || listing.members.size() != 1) return std::nullopt;
   return listing.members.front().size;
 }

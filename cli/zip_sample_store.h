@@ -20,8 +20,9 @@ class TZipSampleStore : public TSampleStore {
   // Named as the member inside is, which takes a name that is not UTF-8
   // escaped.
   std::string StoredName(const std::string& name) const override;
+  // The member's entry has the sample's time, or the time it was sealed.
   TCopyOutcome Write(TFileHandle source, TFileHandle target, const std::string& stored_name,
-                     const TCopyControl& control) override;
+                     const TCopyControl& control, bool keep_time) override;
   // From the archive's directory, decrypting nothing.
   std::optional<std::uint64_t> SizeOf(const std::string& path) override;
   // The sole member decrypted and hashed as it streams.

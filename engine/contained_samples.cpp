@@ -29,45 +29,62 @@ void TSortingRun::StageContainedSamples() {
     staged_[i];
   }
   if (containers.empty() || options_.containers == nullptr) return;
+  const auto stop = [this] { return StopRequested(); };
+  // Each record's sample counts towards the progress once it has arrived or
+  // failed, and its bytes once it is whole.
+  // and is placed as soon as the records before it are.
+  const auto finished = [this](const TStagedSample& staged) {
+    ++staged_finished_;
+    if (staged.arrived) bytes_written_ += static_cast<std::int64_t>(staged.size);
+    SetCopyProgress();
+    PlaceReadyRecords(false);
+  };
   for (const TContainerWants& wants : containers) {
-    if (StopSeen()) return;
+    if (StopRequested()) return;
     // A sink per file, kept until the pass is over: a file may be read
     // again after later ones.
     std::deque<TStagingSink> sinks;
-    const std::string failure =
-        options_.containers->Read(wants.container, [&](const std::string& name) -> TContainedSink* {
-          const auto wanted = wants.records.find(name);
-          if (wanted == wants.records.end() || StopSeen()) return nullptr;
-          TStagingSink& sink =
-              sinks.emplace_back(platform_.file_system, [this] { return StopSeen(); });
-          for (const std::size_t i : wanted->second) {
-            TStagedSample& staged = staged_[i];
-            // A file the container holds twice arrives once.
-            if (staged.arrived || !staged.temporary.empty() || !staged.failure.empty() ||
-                !staged.mismatched_digest.empty()) {
-              continue;
-            }
-            const TReceivingFile temporary = writer_->CreateTemporary(TargetDirectory(i));
-            if (temporary.opened.code != result::kSuccess) {
-              staged.failure = "it could not be written in the destination";
-              continue;
-            }
-            staged.temporary = temporary.path;
-            sink.Add(staged, temporary.opened.handle, records_.ExpectedDigest(i));
-          }
-          return &sink;
-        });
+    const auto choose = [&](const TContainedFile& file) -> TContainedSink* {
+      const auto wanted = wants.records.find(file.name);
+      if (wanted == wants.records.end()) return nullptr;
+      const std::optional<TFileTime> modified =
+          switches_.PreserveModificationTime ? file.modified : std::nullopt;
+      TStagingSink& sink = sinks.emplace_back(platform_.file_system, stop, finished, modified);
+      for (const std::size_t i : wanted->second) {
+        TStagedSample& staged = staged_[i];
+        // A file the container holds twice arrives once.
+        if (staged.Finished() || !staged.temporary.empty()) continue;
+        const TReceivingFile temporary = writer_->CreateTemporary(TargetDirectory(i));
+        if (temporary.opened.code != result::kSuccess) {
+          staged.failure = {TArchiveProblem::NotWritten, platform_.file_system.LastFailureReason()};
+          ++staged_finished_;
+          continue;
+        }
+        staged.temporary = temporary.path;
+        sink.Add(staged, temporary.opened.handle, records_.ExpectedDigest(i));
+      }
+      return &sink;
+    };
+    const TArchiveFailure failure = options_.containers->Read(wants.container, choose, stop);
+    if (StopRequested()) return;
     // What the pass never reached failed with the container.
     for (const auto& [name, records] : wants.records) {
       for (const std::size_t i : records) {
         TStagedSample& staged = staged_[i];
-        if (staged.arrived || !staged.failure.empty() || !staged.mismatched_digest.empty()) {
-          continue;
-        }
-        staged.failure = failure.empty() ? "it is not in the archive" : failure;
+        if (staged.Finished()) continue;
+        staged.failure =
+            failure.Failed() ? failure : TArchiveFailure{TArchiveProblem::NotInArchive};
+        ++staged_finished_;
       }
     }
+    SetCopyProgress();
+    PlaceReadyRecords(false);
   }
+}
+
+bool TSortingRun::StagedWhole(std::size_t record) const {
+  const auto staged = staged_.find(record);
+  return staged != staged_.end() && staged->second.arrived && !staged->second.temporary.empty();
 }
 
 void TSortingRun::DropStagedSamples() {

@@ -62,9 +62,26 @@ void TSortingRun::PlaceFiles() {
       store_->KeepsFilesAsTheyAre()) {
     FindRenamableOriginals();
   }
+  next_to_place_ = 1;
+  // The records are placed in their order while the containers are read,
+  // each as soon as the ones before it are.
   StageContainedSamples();
+  PlaceReadyRecords(true);
+  DropStagedSamples();
+}
+
+void TSortingRun::PlaceReadyRecords(bool to_the_end) {
   TFileSystem& fs = platform_.file_system;
-  for (std::size_t i = 1; i <= records_.Count() && !StopSeen(); ++i) {
+  for (; next_to_place_ <= records_.Count(); ++next_to_place_) {
+    const std::size_t i = next_to_place_;
+    const auto staged = staged_.find(i);
+    // A sample still on its way out of its container holds up the records
+    // after it.
+    if (!to_the_end && staged != staged_.end() && !staged->second.Finished()) return;
+    // Once a stop is asked for, nothing more is read or copied, but the
+    // samples already whole in their temporaries are named, in record order.
+    if (StopRequested() && !StagedWhole(i)) continue;
+    if (staged == staged_.end()) ++unstaged_reached_;
     // Each record's paths are walked once, whatever is asked of them.
     fs.RecordBegins();
     PlaceFile(i);
@@ -72,7 +89,6 @@ void TSortingRun::PlaceFiles() {
     // Without a move, the original stays whatever became of its copy.
     if (results_.Known(i) && !switches_.MoveFiles) SettleRecord(i, TOriginalFate::Kept);
   }
-  DropStagedSamples();
 }
 
 void TSortingRun::PlaceFile(std::size_t i) {
@@ -107,7 +123,7 @@ void TSortingRun::PlaceFile(std::size_t i) {
     spared_[i - 1] = exists;
     return;
   }
-  SetProgress(i);
+  SetCopyProgress();
   // Taken before the file is compared or opened: whatever is copied, a move
   // later deletes only this file, and only as it is now.
   results_.SetStamp(i, Stamp(fs, original));
@@ -186,6 +202,7 @@ void TSortingRun::StoreFile(std::size_t i, const TFilePath& original, const std:
   }
   ++counters_.NewFiles;
   counters_.BytesCopied += static_cast<std::int64_t>(size);
+  bytes_written_ += static_cast<std::int64_t>(size);
   if (switches_.SkipIdentical) {
     // A planned copy's contents are its source's; a hash is taken only when
     // a file of the same size is looked for.
@@ -216,7 +233,7 @@ void TSortingRun::PlaceContained(std::size_t i) {
     NoteOutcome(i, TPlacement::Missing, "");
     return;
   }
-  SetProgress(i);
+  SetCopyProgress();
   const auto staged = staged_.find(i);
   if (staged == staged_.end()) {
     // No virus directory of its own: the file is not stored at all.
@@ -224,14 +241,20 @@ void TSortingRun::PlaceContained(std::size_t i) {
     return;
   }
   TStagedSample& sample = staged->second;
-  if (!sample.arrived) {
+  if (!sample.mismatched_digest.empty()) {
     CopyFailed(i, path, target);
-    if (!sample.mismatched_digest.empty()) {
-      AppendMismatch(i, path, sample.mismatched_digest);
-    } else {
-      AppendFailure("Sample \"" + path + "\" can't be taken from its archive: " + sample.failure +
-                    ".");
-    }
+    AppendMismatch(i, path, sample.mismatched_digest);
+    return;
+  }
+  if (!sample.arrived) {
+    // The archive's failure is the record's outcome: the front ends tell it
+    // from there, in their own words.
+    ++counters_.Errors;
+    spared_[i - 1] = true;
+    AppendRecordFailure("Error during copying \"" + path + "\" -> \"" + target + "\".");
+    AppendRecordFailure("Sample \"" + path + "\" can't be taken from its archive: " +
+                        ArchiveFailureText(sample.failure) + ".");
+    NoteOutcome(i, TPlacement::CopyError, "");
     return;
   }
   if (switches_.SkipIdentical) {
@@ -254,7 +277,8 @@ void TSortingRun::PlaceContained(std::size_t i) {
     placed_at = DuplicateTarget(directory, stored_name);
     placement = TPlacement::KeptDuplicate;
   }
-  if (!writer_->NameTemporary(sample.temporary, path, placed_at)) {
+  if (!writer_->NameTemporary(sample.temporary, path, placed_at,
+                              switches_.PreserveModificationTime)) {
     CopyFailed(i, path, placed_at);
     return;
   }

@@ -75,7 +75,7 @@ TReceivingFile TFileSystemWriter::CreateTemporary(const std::string& directory) 
 }
 
 bool TFileSystemWriter::NameTemporary(const std::string& temporary, const std::string& /*source*/,
-                                      const std::string& target) {
+                                      const std::string& target, bool keep_time) {
   if (store_.KeepsFilesAsTheyAre()) {
     return file_system_.RenameNoReplace(temporary, target) == result::kSuccess;
   }
@@ -90,8 +90,13 @@ bool TFileSystemWriter::NameTemporary(const std::string& temporary, const std::s
   TCopyControl control;
   control.chunk_size = TCopyControl::kLargeChunk;
   const TCopyOutcome written =
-      store_.Write(contents.handle, sealed.opened.handle, NameInTree(target), control);
+      store_.Write(contents.handle, sealed.opened.handle, NameInTree(target), control, keep_time);
   bool placed = written.code == result::kSuccess && !written.stopped;
+  if (placed && keep_time &&
+      file_system_.CopyModificationTime(contents.handle, sealed.opened.handle) !=
+          result::kSuccess) {
+    placed = false;
+  }
   if (file_system_.Close(sealed.opened.handle) != result::kSuccess) placed = false;
   file_system_.Close(contents.handle);
   if (placed && file_system_.RenameNoReplace(sealed.path, target) == result::kSuccess) {
@@ -126,8 +131,8 @@ TPlaceResult TFileSystemWriter::Copy(const TPlacing& placing, const TCopyControl
       if (checked) checked->Update(chunk.data(), chunk.size());
     };
   }
-  const TCopyOutcome copy =
-      store_.Write(placing.source, created.handle, NameInTree(placing.target), observed);
+  const TCopyOutcome copy = store_.Write(placing.source, created.handle, NameInTree(placing.target),
+                                         observed, placing.keep_time);
   bool placed = copy.code == result::kSuccess && !copy.stopped;
   std::string mismatched_digest;
   if (placed && checked) {

@@ -32,7 +32,7 @@ class TFileSystemWriter : public TTreeWriter {
   // Where the store seals its samples, the temporary's contents are written
   // sealed into another temporary, which takes the name.
   bool NameTemporary(const std::string& temporary, const std::string& source,
-                     const std::string& target) override;
+                     const std::string& target, bool keep_time) override;
   std::optional<TFilePath> FileAt(const std::string& target) override;
   bool Taken(const std::string& target) override;
   bool Flush(const std::string& dest) override;

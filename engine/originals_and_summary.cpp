@@ -84,7 +84,14 @@ void TSortingRun::SettleRecord(std::size_t i, TOriginalFate original) {
                             .planned = writer_->Plans(),
                             .sha256 = results_.Sha256(i),
                             .archive = contained ? contained->container : "",
-                            .member = contained ? contained->name : ""});
+                            .member = contained ? contained->name : "",
+                            .archive_failure = ArchiveFailureOf(i)});
+}
+
+TArchiveFailure TSortingRun::ArchiveFailureOf(std::size_t i) const {
+  const auto staged = staged_.find(i);
+  if (staged == staged_.end() || results_.Placement(i) != TPlacement::CopyError) return {};
+  return staged->second.failure;
 }
 
 void TSortingRun::SettleTheRest() {

@@ -5,7 +5,8 @@
 namespace sortilex {
 
 TCopyOutcome TPlainStore::Write(TFileHandle source, TFileHandle target,
-                                const std::string& /*stored_name*/, const TCopyControl& control) {
+                                const std::string& /*stored_name*/, const TCopyControl& control,
+                                bool /*keep_time*/) {
   return file_system_.CopyContents(source, target, control);
 }
 

@@ -13,7 +13,7 @@ class TPlainStore : public TSampleStore {
   std::string StoredName(const std::string& name) const override { return name; }
   // Through the kernel where the control allows it.
   TCopyOutcome Write(TFileHandle source, TFileHandle target, const std::string& stored_name,
-                     const TCopyControl& control) override;
+                     const TCopyControl& control, bool keep_time) override;
   std::optional<std::uint64_t> SizeOf(const std::string& path) override;
   std::optional<std::string> Sha256Of(const std::string& path) override;
 

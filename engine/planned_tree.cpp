@@ -105,7 +105,7 @@ TReceivingFile TPlannedTree::CreateTemporary(const std::string& /*directory*/) {
 }
 
 bool TPlannedTree::NameTemporary(const std::string& /*temporary*/, const std::string& source,
-                                 const std::string& target) {
+                                 const std::string& target, bool /*keep_time*/) {
   PlanFile(target, TFilePath{source});
   return true;
 }

@@ -39,7 +39,7 @@ class TPlannedTree : public TTreeWriter {
   TPlaceResult Rename(const TPlacing& placing, const TCopyControl& control) override;
   TReceivingFile CreateTemporary(const std::string& directory) override;
   bool NameTemporary(const std::string& temporary, const std::string& source,
-                     const std::string& target) override;
+                     const std::string& target, bool keep_time) override;
   std::optional<TFilePath> FileAt(const std::string& target) override;
   bool Taken(const std::string& target) override;
   bool Flush(const std::string& dest) override;

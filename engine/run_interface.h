@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/reports/archive_failure.h"
 #include "filesys/file_system.h"
 
 namespace sortilex {
@@ -122,6 +123,9 @@ struct TRecordOutcome {
   // sample's name inside it.
   std::string archive;
   std::string member;
+  // Why such a sample could not be taken out of its archive, when it could
+  // not.
+  TArchiveFailure archive_failure = {};
 };
 
 // What a front end learns of a run besides its protocol and progress.

@@ -25,9 +25,12 @@ class TSampleStore {
   // Writes what the tree's file `stored_name` holds for the contents of
   // `source` (read from its start) into `target`, an empty file open for
   // writing. The control's observer sees the sample's contents once, in
-  // order; its stop request ends the writing (`stopped`).
+  // order; its stop request ends the writing (`stopped`). With `keep_time`,
+  // what the file holds of the sample's own time (a sealed sample's entry)
+  // is `source`'s last-modified time; the caller gives the file itself its
+  // time.
   virtual TCopyOutcome Write(TFileHandle source, TFileHandle target, const std::string& stored_name,
-                             const TCopyControl& control) = 0;
+                             const TCopyControl& control, bool keep_time) = 0;
   // The size of the sample the tree's file `path` holds, told as cheaply as
   // the store can; empty when it holds none that can be read.
   virtual std::optional<std::uint64_t> SizeOf(const std::string& path) = 0;

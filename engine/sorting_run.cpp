@@ -121,6 +121,10 @@ void TSortingRun::AppendFailure(std::string_view line) {
   AppendAbortLine(line);
 }
 
+bool TSortingRun::StopRequested() const {
+  return aborted_ || (stop_ != nullptr && stop_->Requested());
+}
+
 bool TSortingRun::StopSeen() {
   if (aborted_) return true;
   if (stop_ == nullptr || !stop_->Requested()) return false;

@@ -74,6 +74,9 @@ class TSortingRun {
   void StoreSamplesWith(TSampleStore& store);
 
   const TRunCounters& Counters() const { return counters_; }
+  // The bytes written into the tree so far: the samples copied, and those
+  // taken whole out of their archives though not yet named.
+  std::int64_t BytesWritten() const { return bytes_written_; }
   // True once the abort lines were written.
   bool Aborted() const { return aborted_; }
   // True when the run ended early at a stop request.
@@ -102,12 +105,19 @@ class TSortingRun {
   // back there; returns the protocol lines of what failed.
   std::vector<std::string> MakeVirusDirectory(std::size_t record);
   void PlaceFiles();
+  // Places the records from the next one not placed on, in their order:
+  // all of them, or only as far as every sample staged from a container
+  // before them has arrived or failed.
+  void PlaceReadyRecords(bool to_the_end);
   void PlaceFile(std::size_t record);
   // Streams the samples that lie in containers into temporaries in their
   // virus directories, one pass per container, before any record is placed.
   void StageContainedSamples();
   // Places record i's sample staged from a container.
   void PlaceContained(std::size_t record);
+  // True when record i's sample arrived whole from its container and waits
+  // in its temporary to be named.
+  bool StagedWhole(std::size_t record) const;
   // Removes the staged temporaries no record took.
   void DropStagedSamples();
   // True when the file at `path` holds contents of this size and SHA-256:
@@ -153,20 +163,34 @@ class TSortingRun {
 
   // True once a stop was requested, which aborts the run the first time.
   bool StopSeen();
+  // True once a stop was requested, without aborting the run yet.
+  bool StopRequested() const;
   void Append(std::string_view line) { protocol_.Append(line); }
   // A line that tells of a record, directory or original that failed.
   void AppendFailure(std::string_view line);
+  // A line that tells of a record that failed, where the record's outcome
+  // tells the observer why.
+  void AppendRecordFailure(std::string_view line) {
+    ++failures_;
+    Append(line);
+  }
   // The abort lines fail the run as a whole.
   void AppendAbortLine(std::string_view line);
   // Tells the observer of record i, once: what became of its file is known,
   // and of its original, `original`.
   void SettleRecord(std::size_t i, TOriginalFate original);
+  // Why record i's sample could not be taken from its archive; none for a
+  // record that failed otherwise, or not at all.
+  TArchiveFailure ArchiveFailureOf(std::size_t i) const;
   // Settles the records whose file is placed and whose original the run
   // did not get to (it was stopped or aborted).
   void SettleTheRest();
   // Tells the progress indicator that `phase` begins with `max_value` steps.
   void BeginPhase(TRunPhase phase, std::size_t max_value);
   void SetProgress(std::size_t value);
+  // The files placed so far: the samples staged out of containers that
+  // arrived or failed, and the other records reached.
+  void SetCopyProgress() { SetProgress(staged_finished_ + unstaged_reached_); }
   // The record's original: its path and how that is read.
   TFilePath Original(std::size_t record) const;
   // The name under which the record's file is stored: a host path's or a
@@ -224,6 +248,13 @@ class TSortingRun {
   std::vector<bool> renamed_;
   // Per record held in a container, its sample as it arrived.
   std::map<std::size_t, TStagedSample> staged_;
+  // Of the records, how many staged samples arrived or failed, and how many
+  // others placement reached.
+  std::size_t staged_finished_ = 0;
+  // The first record not placed yet.
+  std::size_t next_to_place_ = 1;
+  std::size_t unstaged_reached_ = 0;
+  std::int64_t bytes_written_ = 0;
   // How many records were placed by a copy.
   std::size_t copies_placed_ = 0;
   bool aborted_ = false;

@@ -11,17 +11,24 @@ void TStagingSink::Add(TStagedSample& staged, TFileHandle file, std::string_view
   }
 }
 
+void TStagingSink::NotWritten(TTarget& target, TResultCode code) {
+  std::string words = file_system_.LastFailureReason();
+  if (words.empty()) words = "error " + std::to_string(code);
+  target.not_written = TArchiveFailure{TArchiveProblem::NotWritten, std::move(words)};
+}
+
 bool TStagingSink::Take(std::span<const char> chunk) {
   if (stop_()) return false;
   size_ += chunk.size();
   sha256_->Update(chunk.data(), chunk.size());
   for (TTarget& target : targets_) {
     if (target.checked) target.checked->Update(chunk.data(), chunk.size());
-    if (!target.file.IsOpen() || !target.written) continue;
+    if (!target.file.IsOpen() || target.not_written) continue;
     std::size_t moved = 0;
-    target.written =
-        file_system_.Write(target.file, chunk.data(), chunk.size(), moved) == result::kSuccess &&
-        moved == chunk.size();
+    TResultCode code = file_system_.Write(target.file, chunk.data(), chunk.size(), moved);
+    // A write that stores fewer bytes than asked is a full disk.
+    if (code == result::kSuccess && moved != chunk.size()) code = result::kDiskFull;
+    if (code != result::kSuccess) NotWritten(target, code);
   }
   return true;
 }
@@ -36,33 +43,47 @@ void TStagingSink::Restart() {
     if (target.checked) {
       target.checked = std::make_unique<TContentDigest>(DigestKindOf(target.expected_digest));
     }
-    if (target.file.IsOpen() && target.written) {
-      target.written = file_system_.Seek(target.file, 0) == result::kSuccess;
+    if (!target.file.IsOpen() || target.not_written) continue;
+    if (const TResultCode code = file_system_.Seek(target.file, 0); code != result::kSuccess) {
+      NotWritten(target, code);
     }
   }
 }
 
-void TStagingSink::Finish(const std::string& failure) {
+void TStagingSink::Finish(const TArchiveFailure& failure) {
   const std::string sha256 = sha256_->HexDigest();
   for (TTarget& target : targets_) {
     TStagedSample& staged = *target.staged;
-    const bool closed =
-        !target.file.IsOpen() || file_system_.Close(target.file) == result::kSuccess;
+    if (target.file.IsOpen()) {
+      // The sample keeps the time its entry gives, as a copy keeps its
+      // original's.
+      if (!failure.Failed() && !target.not_written && modified_) {
+        if (const TResultCode code = file_system_.SetModificationTime(target.file, *modified_);
+            code != result::kSuccess) {
+          NotWritten(target, code);
+        }
+      }
+      if (const TResultCode code = file_system_.Close(target.file);
+          code != result::kSuccess && !target.not_written) {
+        NotWritten(target, code);
+      }
+    }
     staged.size = size_;
     staged.sha256 = sha256;
-    if (!failure.empty()) {
+    if (failure.Failed()) {
       staged.failure = failure;
-    } else if (!target.written || !closed) {
-      staged.failure = "it could not be written in the destination";
+    } else if (target.not_written) {
+      staged.failure = *target.not_written;
     } else if (target.checked) {
       std::string digest = target.checked->HexDigest();
       if (digest != target.expected_digest) staged.mismatched_digest = std::move(digest);
     }
-    staged.arrived = staged.failure.empty() && staged.mismatched_digest.empty();
+    staged.arrived = !staged.failure.Failed() && staged.mismatched_digest.empty();
     if (!staged.arrived && !staged.temporary.empty()) {
       file_system_.Remove(staged.temporary);
       staged.temporary.clear();
     }
+    if (finished_) finished_(staged);
   }
 }
 

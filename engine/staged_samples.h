@@ -23,8 +23,10 @@ struct TStagedSample {
   bool arrived = false;
   // Why it did not arrive whole; or the digest it had instead of the one the
   // report gives.
-  std::string failure;
+  TArchiveFailure failure;
   std::string mismatched_digest;
+  // Whether it arrived or failed, one way or the other.
+  bool Finished() const { return arrived || failure.Failed() || !mismatched_digest.empty(); }
 };
 
 // Writes one contained file into the temporaries of the records that want
@@ -33,9 +35,16 @@ struct TStagedSample {
 // no temporary behind.
 class TStagingSink : public TContainedSink {
  public:
-  // `stop` is asked before every chunk.
-  TStagingSink(TFileSystem& file_system, std::function<bool()> stop)
-      : file_system_(file_system), stop_(std::move(stop)) {}
+  // `stop` is asked before every chunk; `finished` is told of each record's
+  // sample once it arrived whole or failed. With `modified`, every file
+  // written gets that last-modified time once it is whole.
+  TStagingSink(TFileSystem& file_system, std::function<bool()> stop,
+               std::function<void(const TStagedSample&)> finished,
+               std::optional<TFileTime> modified)
+      : file_system_(file_system),
+        stop_(std::move(stop)),
+        finished_(std::move(finished)),
+        modified_(modified) {}
 
   // One more record wants the file: written to `file` (none in a plan), its
   // contents checked against `expected_digest` unless that is empty.
@@ -43,7 +52,7 @@ class TStagingSink : public TContainedSink {
 
   bool Take(std::span<const char> chunk) override;
   void Restart() override;
-  void Finish(const std::string& failure) override;
+  void Finish(const TArchiveFailure& failure) override;
 
  private:
   struct TTarget {
@@ -51,11 +60,18 @@ class TStagingSink : public TContainedSink {
     TFileHandle file;
     std::string_view expected_digest;
     std::unique_ptr<TContentDigest> checked;
-    bool written = true;
+    // Why the file did not take the contents: the system's words at the
+    // call that failed.
+    std::optional<TArchiveFailure> not_written = std::nullopt;
   };
+  // The target's file failed to take the contents at the call that yielded
+  // `code`.
+  void NotWritten(TTarget& target, TResultCode code);
 
   TFileSystem& file_system_;
   std::function<bool()> stop_;
+  std::function<void(const TStagedSample&)> finished_;
+  const std::optional<TFileTime> modified_;
   std::vector<TTarget> targets_;
   std::optional<TContentDigest> sha256_{std::in_place, TDigestKind::Sha256};
   std::uint64_t size_ = 0;

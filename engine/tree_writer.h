@@ -94,8 +94,10 @@ class TTreeWriter {
   virtual TReceivingFile CreateTemporary(const std::string& directory) = 0;
   // Gives a temporary of CreateTemporary, closed and whole, its name in the
   // tree, never replacing a file; in a plan, `source` then stands there.
+  // With `keep_time`, the file named keeps the temporary's last-modified
+  // time.
   virtual bool NameTemporary(const std::string& temporary, const std::string& source,
-                             const std::string& target) = 0;
+                             const std::string& target, bool keep_time) = 0;
 
   // The file whose contents stand at `target`, placed or planned; empty when
   // none.

@@ -66,6 +66,15 @@ struct TOpenResult {
   TResultCode code = result::kSuccess;
 };
 
+// A moment a file was last written: seconds and nanoseconds since
+// 1970-01-01 00:00 UTC (what a backend can't hold is rounded down to its own
+// unit).
+struct TFileTime {
+  std::int64_t seconds = 0;
+  std::uint32_t nanoseconds = 0;
+  bool operator==(const TFileTime&) const = default;
+};
+
 // What makes a file the same file under two different paths.
 struct TFileIdentity {
   std::uint64_t volume = 0;
@@ -202,9 +211,13 @@ class TFileSystem {
   // faster way of its own (a kernel copy) for a control that allows it.
   virtual TCopyOutcome CopyContents(TFileHandle source, TFileHandle target,
                                     const TCopyControl& control);
-  // Gives `target` the last-modified time of `source`; a later write to
-  // `target` would change it again.
-  virtual TResultCode CopyModificationTime(TFileHandle source, TFileHandle target) = 0;
+  // The open file's last-modified time.
+  virtual TResultCode ModificationTime(TFileHandle file, TFileTime& time) = 0;
+  // Gives the open file that last-modified time; a later write to it would
+  // change it again.
+  virtual TResultCode SetModificationTime(TFileHandle file, const TFileTime& time) = 0;
+  // Gives `target` the last-modified time of `source`.
+  TResultCode CopyModificationTime(TFileHandle source, TFileHandle target);
   virtual TResultCode Close(TFileHandle file) = 0;
   // A read-only file can't be deleted (5).
   virtual TResultCode Remove(const std::string& path) = 0;

@@ -469,12 +469,20 @@ TResultCode TPosixFileSystem::Seek(TFileHandle file, std::uint64_t offset) {
                                                                            : result::kSuccess;
 }
 
-TResultCode TPosixFileSystem::CopyModificationTime(TFileHandle source, TFileHandle target) {
+TResultCode TPosixFileSystem::ModificationTime(TFileHandle file, TFileTime& time) {
   struct stat info {};
-  if (fstat(Descriptor(source), &info) != 0) return ResultFromErrno(errno);
+  if (fstat(Descriptor(file), &info) != 0) return ResultFromErrno(errno);
+  time = {.seconds = info.st_mtim.tv_sec,
+          .nanoseconds = static_cast<std::uint32_t>(info.st_mtim.tv_nsec)};
+  return result::kSuccess;
+}
+
+TResultCode TPosixFileSystem::SetModificationTime(TFileHandle file, const TFileTime& time) {
   // The access time is left as it is.
-  const struct timespec times[2] = {{.tv_sec = 0, .tv_nsec = UTIME_OMIT}, info.st_mtim};
-  return futimens(Descriptor(target), times) == 0 ? result::kSuccess : ResultFromErrno(errno);
+  const struct timespec times[2] = {
+      {.tv_sec = 0, .tv_nsec = UTIME_OMIT},
+      {.tv_sec = static_cast<time_t>(time.seconds), .tv_nsec = time.nanoseconds}};
+  return futimens(Descriptor(file), times) == 0 ? result::kSuccess : ResultFromErrno(errno);
 }
 
 std::string TPosixFileSystem::LastFailureReason() const { return LatestErrnoText(); }

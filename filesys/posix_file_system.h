@@ -61,7 +61,8 @@ class TPosixFileSystem : public TFileSystem {
   // 64 MiB, else, where the kernel can't copy between the two, the buffer.
   TCopyOutcome CopyContents(TFileHandle source, TFileHandle target,
                             const TCopyControl& control) override;
-  TResultCode CopyModificationTime(TFileHandle source, TFileHandle target) override;
+  TResultCode ModificationTime(TFileHandle file, TFileTime& time) override;
+  TResultCode SetModificationTime(TFileHandle file, const TFileTime& time) override;
   TResultCode Close(TFileHandle file) override;
   TResultCode Remove(const std::string& path) override;
   TResultCode RemoveEmptyDirectory(const std::string& path) override;

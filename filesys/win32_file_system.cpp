@@ -309,11 +309,42 @@ TResultCode TWin32FileSystem::Seek(TFileHandle file, std::uint64_t offset) {
   return Outcome(SetFilePointerEx(Handle(file), distance, nullptr, FILE_BEGIN));
 }
 
-TResultCode TWin32FileSystem::CopyModificationTime(TFileHandle source, TFileHandle target) {
-  if (NeverOpened(source) || NeverOpened(target)) return result::kInvalidHandle;
+namespace {
+
+// FILETIME counts 100 ns since 1601-01-01, 11,644,473,600 s before 1970.
+constexpr std::int64_t kTicksPerSecond = 10'000'000;
+constexpr std::int64_t kSecondsBefore1970 = 11'644'473'600;
+
+TFileTime FromFileTime(const FILETIME& written) {
+  const std::int64_t ticks = static_cast<std::int64_t>(
+      (static_cast<std::uint64_t>(written.dwHighDateTime) << 32) | written.dwLowDateTime);
+  return {.seconds = ticks / kTicksPerSecond - kSecondsBefore1970,
+          .nanoseconds = static_cast<std::uint32_t>(ticks % kTicksPerSecond * 100)};
+}
+
+FILETIME ToFileTime(const TFileTime& time) {
+  const auto ticks = static_cast<std::uint64_t>(
+      (time.seconds + kSecondsBefore1970) * kTicksPerSecond + time.nanoseconds / 100);
+  return {.dwLowDateTime = static_cast<DWORD>(ticks),
+          .dwHighDateTime = static_cast<DWORD>(ticks >> 32)};
+}
+
+}  // namespace
+
+TResultCode TWin32FileSystem::ModificationTime(TFileHandle file, TFileTime& time) {
+  if (NeverOpened(file)) return result::kInvalidHandle;
   FILETIME written{};
-  if (!GetFileTime(Handle(source), nullptr, nullptr, &written)) return GetLastError();
-  return Outcome(SetFileTime(Handle(target), nullptr, nullptr, &written));
+  if (!GetFileTime(Handle(file), nullptr, nullptr, &written)) return GetLastError();
+  time = FromFileTime(written);
+  return result::kSuccess;
+}
+
+TResultCode TWin32FileSystem::SetModificationTime(TFileHandle file, const TFileTime& time) {
+  if (NeverOpened(file)) return result::kInvalidHandle;
+  // A time before 1601 has no FILETIME: it is left as it is.
+  if (time.seconds < -kSecondsBefore1970) return result::kInvalidParameter;
+  const FILETIME written = ToFileTime(time);
+  return Outcome(SetFileTime(Handle(file), nullptr, nullptr, &written));
 }
 
 TResultCode TWin32FileSystem::Close(TFileHandle file) {

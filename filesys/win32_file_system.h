@@ -29,7 +29,8 @@ class TWin32FileSystem : public TFileSystem {
                     std::size_t& moved) override;
   TResultCode Size(TFileHandle file, std::uint64_t& size) override;
   TResultCode Seek(TFileHandle file, std::uint64_t offset) override;
-  TResultCode CopyModificationTime(TFileHandle source, TFileHandle target) override;
+  TResultCode ModificationTime(TFileHandle file, TFileTime& time) override;
+  TResultCode SetModificationTime(TFileHandle file, const TFileTime& time) override;
   TResultCode Close(TFileHandle file) override;
   TResultCode Remove(const std::string& path) override;
   TResultCode RemoveEmptyDirectory(const std::string& path) override;

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "archive/archive_reading.h"
 #include "archive/zip_password.h"
-#include "archive/zip_reading.h"
 #include "archive/zip_writing.h"
 #include "tests/support/temp_directory.h"
 #include "tests/support/test_drive.h"
@@ -35,9 +35,9 @@ void Require(bool holds) {
   if (!holds) std::abort();
 }
 
-class TCheckingSink : public TZipMemberSink {
+class TCheckingSink : public TArchiveMemberSink {
  public:
-  explicit TCheckingSink(const TZipMember& member) : member_(member) {}
+  explicit TCheckingSink(const TArchiveMember& member) : member_(member) {}
   bool Take(std::span<const char> chunk) override {
     Require(finishes_ == 0);
     taken_ += chunk.size();
@@ -48,26 +48,26 @@ class TCheckingSink : public TZipMemberSink {
     Require(finishes_ == 0);
     taken_ = 0;
   }
-  void Finish(const TZipOutcome& outcome) override {
+  void Finish(const TArchiveOutcome& outcome) override {
     ++finishes_;
     if (outcome.Succeeded()) Require(taken_ == member_.size);
   }
   int Finishes() const { return finishes_; }
 
  private:
-  TZipMember member_;
+  TArchiveMember member_;
   std::uint64_t taken_ = 0;
   int finishes_ = 0;
 };
 
 // Keeps how its member ended.
-class TErrorSink : public TZipMemberSink {
+class TErrorSink : public TArchiveMemberSink {
  public:
   bool Take(std::span<const char>) override { return true; }
   void Restart() override {}
-  void Finish(const TZipOutcome& outcome) override { error = outcome.error; }
+  void Finish(const TArchiveOutcome& outcome) override { error = outcome.error; }
 
-  TZipError error = TZipError::NoPassword;
+  TArchiveError error = TArchiveError::NoPassword;
 };
 
 // Whether some password among the first `count` candidates passes the
@@ -77,16 +77,17 @@ bool SomePasses(TFileSystem& file_system, std::size_t ordinal, int count) {
   for (int i = 0; i < count; ++i) passwords.push_back("wrong-" + std::to_string(i));
   TErrorSink sink;
   std::size_t seen = 0;
-  ExtractZipMembers(file_system, kArchive, passwords, [&](const TZipMember&) -> TZipMemberSink* {
-    return seen++ == ordinal ? &sink : nullptr;
-  });
-  return sink.error != TZipError::NoPassword;
+  ExtractArchiveMembers(file_system, kArchive, passwords,
+                        [&](const TArchiveMember&) -> TArchiveMemberSink* {
+                          return seen++ == ordinal ? &sink : nullptr;
+                        });
+  return sink.error != TArchiveError::NoPassword;
 }
 
 // A wrong password that passes the check of the first sealed member, found
 // by halving the candidates: libarchive keeps the first of them that passes.
 // "wrong" when the member is not sealed traditionally, or none passes.
-std::string PassingPassword(TFileSystem& file_system, const TZipListing& listing) {
+std::string PassingPassword(TFileSystem& file_system, const TArchiveListing& listing) {
   std::size_t ordinal = 0;
   while (ordinal < listing.members.size() && !listing.members[ordinal].encrypted) ++ordinal;
   if (ordinal == listing.members.size() || !SomePasses(file_system, ordinal, kCandidates)) {
@@ -113,7 +114,7 @@ void Rezip(TFileSystem& file_system, const std::string& name) {
       file_system.Open(kRezipped, {TAccess::Write, TDisposition::CreateAlways, TShare::None});
   if (source.code == result::kSuccess && target.code == result::kSuccess) {
     TZipWriter writer(file_system, target.handle, {});
-    if (writer.Add(name, source.handle, {}).Succeeded()) writer.Finish();
+    if (writer.Add(name, source.handle, {}, false).Succeeded()) writer.Finish();
   }
   if (source.code == result::kSuccess) file_system.Close(source.handle);
   if (target.code == result::kSuccess) file_system.Close(target.handle);
@@ -130,20 +131,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   testing::WriteHostFile(drive.Host("a.zip"),
                          std::string(reinterpret_cast<const char*>(data), size));
 
-  const TZipListing listing = ListZipMembers(file_system, kArchive);
-  if (listing.outcome.error == TZipError::NotZip) Require(listing.members.empty());
+  const TArchiveListing listing = ListArchiveMembers(file_system, kArchive);
+  if (listing.outcome.error == TArchiveError::NotArchive) Require(listing.members.empty());
 
   std::vector<std::unique_ptr<TCheckingSink>> sinks;
   const std::string wrong = PassingPassword(file_system, listing);
-  ExtractZipMembers(file_system, kArchive, {wrong, std::string(kCustomaryZipPassword)},
-                    [&](const TZipMember& member) {
-                      sinks.push_back(std::make_unique<TCheckingSink>(member));
-                      return sinks.back().get();
-                    });
+  ExtractArchiveMembers(file_system, kArchive, {wrong, std::string(kCustomaryZipPassword)},
+                        [&](const TArchiveMember& member) {
+                          sinks.push_back(std::make_unique<TCheckingSink>(member));
+                          return sinks.back().get();
+                        });
   for (const auto& sink : sinks) Require(sink->Finishes() == 1);
 
   Rezip(file_system,
         std::string(reinterpret_cast<const char*>(data), std::min(size, kLongestName)));
-  for (const TZipMember& member : listing.members) Rezip(file_system, member.path);
+  for (const TArchiveMember& member : listing.members) Rezip(file_system, member.path);
   return 0;
 }

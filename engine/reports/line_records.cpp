@@ -74,8 +74,10 @@ void TLineRecords::AddHashedSamples(TFileSystem& file_system, const THashingProg
   const TSampleIndex index(file_system, options_.samples, options_.hash_samples, hashing,
                            options_.containers);
   for (const TUnreadableContainer& container : index.Unreadable()) {
-    Note(TReportNote::TKind::Unreadable,
-         "Archive \"" + container.path + "\" can't be read: " + container.failure + ".");
+    notes_.push_back({TReportNote::TKind::Unreadable,
+                      "Archive \"" + container.path +
+                          "\" can't be read: " + ArchiveFailureText(container.failure) + ".",
+                      container.path, container.failure});
   }
   for (THashedSample& sample : hashed_) {
     std::string written = sample.hashes.Shown();

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/reports/archive_failure.h"
+
 namespace sortilex {
 
 // What a report says that is no record: a sample left alone, a line that
@@ -22,6 +24,9 @@ struct TReportNote {
   TKind kind;
   // The protocol line.
   std::string text;
+  // For an Unreadable container: the archive (a Windows path) and why.
+  std::string archive = "";
+  TArchiveFailure archive_failure = {};
 };
 
 // Told of every note as the run writes it, such as a front end that shows

@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/reports/archive_failure.h"
+#include "filesys/file_system.h"
+
 namespace sortilex {
 
 // Files that hold samples inside them (archives), read through a layer of
@@ -21,12 +24,14 @@ struct TContainedSample {
 struct TContainedFile {
   std::string name;     // as the container stores it, "/" between folders
   bool sealed = false;  // its contents are locked (encrypted)
+  // When it was last written, as its entry says; empty when it says nothing.
+  std::optional<TFileTime> modified = std::nullopt;
 };
 
 struct TContainerListing {
   std::vector<TContainedFile> files;
-  // Why the container could not be read to its end; empty when it was.
-  std::string failure;
+  // Why the container could not be read to its end; none when it was.
+  TArchiveFailure failure;
 };
 
 // Receives the contents of one contained file.
@@ -38,9 +43,9 @@ class TContainedSink {
   // The contents begin again from their first byte: what was taken so far
   // is to be thrown away.
   virtual void Restart() = 0;
-  // Called once, after the last chunk: `failure` is empty when the contents
+  // Called once, after the last chunk: `failure` is none when the contents
   // arrived whole, else it says why not; then the chunks taken mean nothing.
-  virtual void Finish(const std::string& failure) = 0;
+  virtual void Finish(const TArchiveFailure& failure) = 0;
 };
 
 // Asked once for every contained file, in the order they lie: the sink for
@@ -48,7 +53,7 @@ class TContainedSink {
 // its own that lives until Read returns: a file may be read again (its sink
 // restarted) after later files, when the first reading failed in a way the
 // next may not.
-using TContainedSinkChooser = std::function<TContainedSink*(const std::string& name)>;
+using TContainedSinkChooser = std::function<TContainedSink*(const TContainedFile& file)>;
 
 class TSampleContainers {
  public:
@@ -57,8 +62,10 @@ class TSampleContainers {
   // nothing when it is a file of another kind.
   virtual std::optional<TContainerListing> List(const std::string& path) = 0;
   // Streams the files the chooser wants into their sinks in one pass over the
-  // container; why the container itself failed, or empty.
-  virtual std::string Read(const std::string& path, const TContainedSinkChooser& choose) = 0;
+  // container; why the container itself failed, or none. `stop`, when given,
+  // is asked before each file: once it answers true the pass ends there.
+  virtual TArchiveFailure Read(const std::string& path, const TContainedSinkChooser& choose,
+                               const std::function<bool()>& stop = nullptr) = 0;
 };
 
 }  // namespace sortilex

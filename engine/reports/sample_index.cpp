@@ -98,8 +98,8 @@ class THashingSink : public TContainedSink {
     return true;
   }
   void Restart() override { digests_.emplace(); }
-  void Finish(const std::string& failure) override {
-    if (failure.empty()) done_(digests_->HexDigests());
+  void Finish(const TArchiveFailure& failure) override {
+    if (!failure.Failed()) done_(digests_->HexDigests());
   }
 
  private:
@@ -116,7 +116,7 @@ std::string_view ContainedBaseName(std::string_view name) {
 // A container of samples, not a sample of a format that happens to be a
 // zip: something in it is sealed or named by a hash, or it can't be read.
 bool HoldsSamples(const TContainerListing& listing) {
-  return !listing.failure.empty() ||
+  return listing.failure.Failed() ||
          std::ranges::any_of(listing.files, [](const TContainedFile& file) {
            return file.sealed || HashOfName(ContainedBaseName(file.name)).has_value();
          });
@@ -155,7 +155,7 @@ bool TSampleIndex::AddContainer(const std::string& host_path, bool hash_contents
   if (!path) return false;
   const std::optional<TContainerListing> listing = containers_->List(*path);
   if (!listing || !HoldsSamples(*listing)) return false;
-  if (!listing->failure.empty()) unreadable_.push_back({*path, listing->failure});
+  if (listing->failure.Failed()) unreadable_.push_back({*path, listing->failure});
   for (const TContainedFile& file : listing->files) {
     const std::optional<std::string> hash = HashOfName(ContainedBaseName(file.name));
     if (!hash && !hash_contents) continue;
@@ -199,8 +199,8 @@ void TSampleIndex::HashContained(std::size_t first, std::size_t last) {
   // A sink per file, kept until the pass is over: a file may be read again
   // after later ones.
   std::deque<THashingSink> sinks;
-  containers_->Read(*container, [&](const std::string& name) -> TContainedSink* {
-    const auto found = by_name.find(name);
+  containers_->Read(*container, [&](const TContainedFile& file) -> TContainedSink* {
+    const auto found = by_name.find(file.name);
     if (found == by_name.end()) return nullptr;
     return &sinks.emplace_back([this, candidate = found->second](const TContentHashes& hashes) {
       for (const std::string& hash : hashes) Answer(hash, candidate);
@@ -233,8 +233,8 @@ std::optional<std::string> TSampleIndex::Sha256Of(std::size_t candidate) const {
   if (!container) return std::nullopt;
   std::optional<std::string> sha256;
   std::deque<THashingSink> sinks;
-  containers_->Read(*container, [&](const std::string& name) -> TContainedSink* {
-    if (name != *of.contained || sha256) return nullptr;
+  containers_->Read(*container, [&](const TContainedFile& file) -> TContainedSink* {
+    if (file.name != *of.contained || sha256) return nullptr;
     return &sinks.emplace_back([&](const TContentHashes& hashes) {
       if (!sha256) sha256 = hashes[2];
     });

@@ -19,7 +19,7 @@ using THashingProgress = std::function<void(std::size_t done, std::size_t total)
 // A container below the samples' folder that could not be read through.
 struct TUnreadableContainer {
   std::string path;  // a Windows path
-  std::string failure;
+  TArchiveFailure failure;
 };
 
 // What the samples' folder holds for one sample's hashes.

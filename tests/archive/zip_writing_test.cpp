@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "archive/zip_reading.h"
+#include "archive/archive_reading.h"
 #include "archive/zip_sole_member.h"
-#include "tests/archive/zip_fixtures.h"
+#include "tests/archive/archive_fixtures.h"
 #include "tests/support/temp_directory.h"
 #include "tests/support/test_drive.h"
 
@@ -93,7 +93,7 @@ TEST_F(ZipWritingTest, AStoredSampleOpensWithUnzip7zAndThisReaderByteForByte) {
     testing::Shell(command + " >" + Quoted(Host("extracted")) + " 2>/dev/null");
     EXPECT_EQ(ReadHostFile(Host("extracted")), sample) << c.zip;
     EXPECT_EQ(ReadBack("T:\\out\\" + c.zip, {"secret"}), sample) << c.zip;
-    const TZipListing listing = ListZipMembers(Files(), "T:\\out\\" + c.zip);
+    const TArchiveListing listing = ListArchiveMembers(Files(), "T:\\out\\" + c.zip);
     ASSERT_EQ(listing.members.size(), 1u);
     EXPECT_TRUE(listing.members[0].encrypted);
   }
@@ -144,7 +144,7 @@ TEST_F(ZipWritingTest, TheCustomaryPasswordAndTraditionalEncryptionByDefault) {
                  Quoted(Host("extracted")));
   EXPECT_EQ(ReadHostFile(Host("extracted")), "sample");
   // The member keeps its name, marked as UTF-8 so every reader sees it so.
-  const TZipListing listing = ListZipMembers(Files(), "T:\\out\\a.zip");
+  const TArchiveListing listing = ListArchiveMembers(Files(), "T:\\out\\a.zip");
   ASSERT_EQ(listing.members.size(), 1u);
   EXPECT_EQ(listing.members[0].path, name);
 }

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "tests/archive/zip_fixtures.h"
+#include "tests/archive/archive_fixtures.h"
 #include "tests/cli/listed_samples.h"
 
 namespace sortilex::testing {

@@ -35,7 +35,7 @@ class SortlxTest : public ::testing::Test {
     if (address_space_mib > 0) {
       command += "ulimit -v " + std::to_string(address_space_mib * 1024) + " && ";
     }
-    command += SORTLX_PATH;
+    command += environment_ + SORTLX_PATH;
     for (const auto& arg : args) command += " " + Quoted(arg);
     command += " >" + Quoted((io_ / "out").string()) + " 2>" + Quoted((io_ / "err").string()) +
                " <" + Quoted(input_.string());
@@ -56,6 +56,9 @@ class SortlxTest : public ::testing::Test {
   std::filesystem::path io_ = io_dir_.path();
   // What sortlx reads on standard input.
   std::filesystem::path input_ = "/dev/null";
+  // Settings of its environment, as the shell takes them before a command:
+  // "PATH=/x ".
+  std::string environment_;
 };
 
 }  // namespace sortilex::testing

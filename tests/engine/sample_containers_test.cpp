@@ -2,6 +2,9 @@
 // folder, known to it only through the containers' interface.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
+#include <functional>
 #include <map>
 
 #include "engine/reports/sample_index.h"
@@ -22,18 +25,27 @@ class TFakeContainers : public TSampleContainers {
   struct TContainer {
     TContainerListing listing;
     std::map<std::string, std::string> contents;
+    // The files that can't be given, and why.
+    std::map<std::string, TArchiveFailure> failures = {};
   };
   std::optional<TContainerListing> List(const std::string& path) override {
     const auto found = containers.find(path);
     if (found == containers.end()) return std::nullopt;
     return found->second.listing;
   }
-  std::string Read(const std::string& path, const TContainedSinkChooser& choose) override {
+  TArchiveFailure Read(const std::string& path, const TContainedSinkChooser& choose,
+                       const std::function<bool()>& stop) override {
     ++passes[path];
     TContainer& container = containers.at(path);
     for (const TContainedFile& file : container.listing.files) {
-      TContainedSink* sink = choose(file.name);
+      if (stop && stop()) break;
+      if (before_file) before_file(file.name);
+      TContainedSink* sink = choose(file);
       if (sink == nullptr) continue;
+      if (container.failures.contains(file.name)) {
+        sink->Finish(container.failures.at(file.name));
+        continue;
+      }
       // In two chunks, the first one byte long.
       const std::string& contents = container.contents[file.name];
       bool taken = true;
@@ -41,14 +53,16 @@ class TFakeContainers : public TSampleContainers {
         ++chunks;
         taken = sink->Take({contents.data() + at, at == 0 ? 1 : contents.size() - at});
       }
-      sink->Finish(taken ? "" : "it was given up");
+      sink->Finish(taken ? TArchiveFailure{} : TArchiveFailure{TArchiveProblem::NotWritten});
     }
-    return "";
+    return {};
   }
 
   std::map<std::string, TContainer> containers;
   std::map<std::string, int> passes;
   int chunks = 0;
+  // Told of each file before it is offered.
+  std::function<void(const std::string& name)> before_file;
 };
 
 class TStopAfterChunks : public TStopRequest {
@@ -75,13 +89,13 @@ class SampleContainersTest : public RunFixture {
 
 TEST_F(SampleContainersTest, AContainerOfSealedOrHashNamedFilesIsNeverASampleItself) {
   // Named by the hash, as a per-sample zip is: only what it holds answers.
-  Container(kSha256 + ".zip", {{{{kSha256 + ".exe", true}}, ""}, {}});
+  Container(kSha256 + ".zip", {{{{kSha256 + ".exe", true}}, {}}, {}});
   // A batch, its files named by hashes in a folder, nothing sealed.
-  Container("batch.zip", {{{{"sub/VirusShare_" + kMd5, false}}, ""}, {}});
+  Container("batch.zip", {{{{"sub/VirusShare_" + kMd5, false}}, {}}, {}});
   // Sealed, but it holds no such name; an APK holds neither: a sample itself.
-  Container("sealed.zip", {{{{"readme.txt", true}}, ""}, {}});
-  Container(kSha1 + ".apk", {{{{"classes.dex", false}}, ""}, {}});
-  Container("cut.zip", {{{}, "it is damaged"}, {}});
+  Container("sealed.zip", {{{{"readme.txt", true}}, {}}, {}});
+  Container(kSha1 + ".apk", {{{{"classes.dex", false}}, {}}, {}});
+  Container("cut.zip", {{{}, {TArchiveProblem::Damaged}}, {}});
   const TSampleIndex index(real_, "T:\\samples", false, nullptr, &containers_);
 
   const TSampleLookup per_sample = index.Find({.sha256 = kSha256});
@@ -102,13 +116,13 @@ TEST_F(SampleContainersTest, AContainerOfSealedOrHashNamedFilesIsNeverASampleIts
 
   ASSERT_EQ(index.Unreadable().size(), 1u);
   EXPECT_EQ(index.Unreadable()[0].path, "T:\\samples\\cut.zip");
-  EXPECT_EQ(index.Unreadable()[0].failure, "it is damaged");
+  EXPECT_EQ(index.Unreadable()[0].failure.problem, TArchiveProblem::Damaged);
   // Nothing was read but the listings.
   EXPECT_TRUE(containers_.passes.empty());
 }
 
 TEST_F(SampleContainersTest, HashedContentsAreReadInOnePassPerContainer) {
-  Container("box.zip", {{{{"a/payload.bin", true}, {"other.bin", true}, {"third.bin", true}}, ""},
+  Container("box.zip", {{{{"a/payload.bin", true}, {"other.bin", true}, {"third.bin", true}}, {}},
                         {{"a/payload.bin", "alpha"}, {"other.bin", "beta"}, {"third.bin", "c"}}});
   MakeFile("samples/loose.bin", "loose");
   const TSampleIndex index(real_, "T:\\samples", true, nullptr, &containers_);
@@ -120,9 +134,9 @@ TEST_F(SampleContainersTest, HashedContentsAreReadInOnePassPerContainer) {
 }
 
 TEST_F(SampleContainersTest, ALooseFileAndAContainedOneOfTheSameContentsAreOneSample) {
-  Container("box.zip", {{{{"VirusShare_" + kMd5, true}}, ""}, {{"VirusShare_" + kMd5, "alpha"}}});
+  Container("box.zip", {{{{"VirusShare_" + kMd5, true}}, {}}, {{"VirusShare_" + kMd5, "alpha"}}});
   MakeFile("samples/z/" + kMd5, "alpha");
-  Container("other.zip", {{{{kMd5 + ".exe", true}}, ""}, {{kMd5 + ".exe", "not alpha"}}});
+  Container("other.zip", {{{{kMd5 + ".exe", true}}, {}}, {{kMd5 + ".exe", "not alpha"}}});
   const TSampleIndex same(real_, "T:\\samples", false, nullptr, &containers_);
   // The contents differ from other.zip's: nothing is guessed.
   EXPECT_EQ(same.Find({.md5 = kMd5}).conflicting.size(), 3u);
@@ -135,7 +149,7 @@ TEST_F(SampleContainersTest, ALooseFileAndAContainedOneOfTheSameContentsAreOneSa
   EXPECT_TRUE(lookup.conflicting.empty());
 }
 
-TEST_F(SampleContainersTest, ARunStreamsEachContainerOnceAndAStopLeavesNoTemporary) {
+TEST_F(SampleContainersTest, ARunStreamsEachContainerOnceAndAStopKeepsOnlyWhatWasWhole) {
   const std::string beta_md5 = "987bcab01b929eb2c07877b224215c92";
   MakeFile("families.txt", kMd5 + "\tfam\n" + beta_md5 + "\tfam\n");
   struct TCase {
@@ -145,14 +159,15 @@ TEST_F(SampleContainersTest, ARunStreamsEachContainerOnceAndAStopLeavesNoTempora
   };
   const TCase cases[] = {
       {"a whole run", 0, {"VirusShare_" + kMd5, "VirusShare_" + beta_md5}},
-      {"stopped in the middle of the second file", 3, {}},
+      // The first file is named in the tree; no temporary stays.
+      {"stopped in the middle of the second file", 3, {"VirusShare_" + kMd5}},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.what);
     real_.ChangeDirectory("T:\\");
     std::filesystem::remove_all(Host("d"));
     containers_ = {};
-    Container("batch.zip", {{{{"VirusShare_" + kMd5, true}, {"VirusShare_" + beta_md5, true}}, ""},
+    Container("batch.zip", {{{{"VirusShare_" + kMd5, true}, {"VirusShare_" + beta_md5, true}}, {}},
                             {{"VirusShare_" + kMd5, "alpha"}, {"VirusShare_" + beta_md5, "beta"}}});
     TSortingRun run(kProgramCaption, "T:\\families.txt", "T:\\d", {}, protocol_, progress_, host_,
                     TRunPlatform{faulty_, clock_, TRegionalSettings{}, random_});
@@ -173,6 +188,99 @@ TEST_F(SampleContainersTest, ARunStreamsEachContainerOnceAndAStopLeavesNoTempora
     EXPECT_EQ(files, c.placed);
   }
   EXPECT_EQ(ReadHostFile(Host("samples/batch.zip")), "the container's own bytes");
+}
+
+// Keeps every record's outcome and every failure line told.
+class TKeptOutcomes : public TRunObserver {
+ public:
+  void FailureLine(std::string_view line) override { failure_lines.emplace_back(line); }
+  void RecordSettled(const TRecordOutcome& outcome) override { outcomes.push_back(outcome); }
+  std::vector<std::string> failure_lines;
+  std::vector<TRecordOutcome> outcomes;
+};
+
+class ContainedRunTest : public SampleContainersTest {
+ protected:
+  // Three samples in one batch, in the report's order.
+  ContainedRunTest() {
+    MakeFile("families.txt", kMd5 + "\tfam\n" + kBetaMd5 + "\tfam\n" + kGammaMd5 + "\tfam\n");
+    Container("batch.zip", {{{{"VirusShare_" + kMd5, true, TFileTime{kFirstSeen, 0}},
+                              {"VirusShare_" + kBetaMd5, true, TFileTime{kFirstSeen, 0}},
+                              {"VirusShare_" + kGammaMd5, true, TFileTime{kFirstSeen, 0}}},
+                             {}},
+                            {{"VirusShare_" + kMd5, "alpha"},
+                             {"VirusShare_" + kBetaMd5, "beta"},
+                             {"VirusShare_" + kGammaMd5, "gamma"}}});
+  }
+  void Execute(TSortSwitches switches = {}) {
+    TSortingRun run(kProgramCaption, "T:\\families.txt", "T:\\d", switches, protocol_, progress_,
+                    host_, TRunPlatform{faulty_, clock_, TRegionalSettings{}, random_});
+    run.SetReportOptions(
+        {.format = TScannerKind::skFamily, .samples = "T:\\samples", .containers = &containers_});
+    run.ObserveWith(kept_);
+    run_ = &run;
+    run.Execute();
+    run_ = nullptr;
+  }
+  std::string Placed(const std::string& md5) const { return Host("d/f/fam/VirusShare_" + md5); }
+
+  static constexpr std::int64_t kFirstSeen = 1425464430;
+  const std::string kBetaMd5 = "987bcab01b929eb2c07877b224215c92";
+  const std::string kGammaMd5 = "05b048d7242cb7b8b57cfa3b1d65ecea";
+  TKeptOutcomes kept_;
+  TSortingRun* run_ = nullptr;
+};
+
+TEST_F(ContainedRunTest, EachSampleIsPlacedAsSoonAsItArrivesAndTheProgressMovesWithIt) {
+  std::vector<std::string> seen;
+  containers_.before_file = [&](const std::string& name) {
+    // Before each file is read: those before it stand in the tree already,
+    // counted and their bytes told.
+    std::string state = name + ":";
+    for (const std::string& md5 : {kMd5, kBetaMd5, kGammaMd5}) {
+      state += std::filesystem::exists(Placed(md5)) ? " placed" : " -";
+    }
+    state += " " + std::to_string(progress_.progress) + " " + std::to_string(run_->BytesWritten());
+    seen.push_back(state);
+  };
+  Execute();
+  EXPECT_EQ(seen, (std::vector<std::string>{"VirusShare_" + kMd5 + ": - - - 0 0",
+                                            "VirusShare_" + kBetaMd5 + ": placed - - 1 5",
+                                            "VirusShare_" + kGammaMd5 + ": placed placed - 2 9"}));
+  EXPECT_EQ(ReadHostFile(Placed(kGammaMd5)), "gamma");
+}
+
+TEST_F(ContainedRunTest, ASampleItsContainerCantGiveFailsWithTheReasonAsAValue) {
+  containers_.containers["T:\\samples\\batch.zip"].failures["VirusShare_" + kBetaMd5] = {
+      TArchiveProblem::NoPassword, "Incorrect passphrase"};
+  Execute();
+
+  const std::string member = "T:\\samples\\batch.zip\\VirusShare_" + kBetaMd5;
+  const std::vector<std::string> lines = Body(protocol_.Lines());
+  EXPECT_NE(std::find(lines.begin(), lines.end(),
+                      "Sample \"" + member +
+                          "\" can't be taken from its archive: no password given opens it "
+                          "(Incorrect passphrase)."),
+            lines.end());
+  // The front ends tell it from the value, never from the lines.
+  EXPECT_TRUE(kept_.failure_lines.empty());
+  ASSERT_EQ(kept_.outcomes.size(), 3u);
+  EXPECT_EQ(kept_.outcomes[1].placement, TPlacement::CopyError);
+  EXPECT_EQ(kept_.outcomes[1].archive_failure.problem, TArchiveProblem::NoPassword);
+  EXPECT_EQ(kept_.outcomes[1].archive_failure.detail, "Incorrect passphrase");
+  EXPECT_FALSE(kept_.outcomes[0].archive_failure.Failed());
+}
+
+TEST_F(ContainedRunTest, ASampleKeepsTheTimeItsEntryGivesUnlessTheRunSaysOtherwise) {
+  for (const bool keep : {true, false}) {
+    SCOPED_TRACE(keep);
+    std::filesystem::remove_all(Host("d"));
+    Execute({.PreserveModificationTime = keep});
+    const auto written = std::filesystem::last_write_time(Placed(kMd5));
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(
+        std::chrono::file_clock::to_sys(written).time_since_epoch());
+    EXPECT_EQ(seconds.count() == kFirstSeen, keep);
+  }
 }
 
 }  // namespace

@@ -19,7 +19,7 @@ class TPrefixStore : public TSampleStore {
   bool KeepsFilesAsTheyAre() const override { return false; }
   std::string StoredName(const std::string& name) const override { return name + ".sealed"; }
   TCopyOutcome Write(TFileHandle source, TFileHandle target, const std::string& stored_name,
-                     const TCopyControl& control) override {
+                     const TCopyControl& control, bool /*keep_time*/) override {
     names.push_back(stored_name);
     std::size_t moved = 0;
     TCopyOutcome outcome;

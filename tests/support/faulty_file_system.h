@@ -63,8 +63,11 @@ class TFaultyFileSystem : public TFileSystem {
   }
   TCopyOutcome CopyContents(TFileHandle source, TFileHandle target,
                             const TCopyControl& control) override;
-  TResultCode CopyModificationTime(TFileHandle source, TFileHandle target) override {
-    return inner_.CopyModificationTime(source, target);
+  TResultCode ModificationTime(TFileHandle file, TFileTime& time) override {
+    return inner_.ModificationTime(file, time);
+  }
+  TResultCode SetModificationTime(TFileHandle file, const TFileTime& time) override {
+    return inner_.SetModificationTime(file, time);
   }
   TResultCode Close(TFileHandle file) override;
   TResultCode Remove(const std::string& path) override;

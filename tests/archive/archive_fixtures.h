@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "archive/zip_reading.h"
+#include "archive/archive_reading.h"
 #include "filesys/content_digest.h"
 
 namespace sortilex::testing {
@@ -26,6 +26,17 @@ void ZipTraditional(const std::filesystem::path& zip, const std::filesystem::pat
 // The same with 7z and WinZip AES-256.
 void ZipAes256(const std::filesystem::path& zip, const std::filesystem::path& folder,
                const std::vector<std::string>& members, const std::string& password);
+
+// 7z archives made with the 7-Zip program, sealed with AES-256 unless the
+// password is empty; with `sealed_names` (-mhe) the names are sealed too, so
+// only the password opens the listing.
+void SevenZip(const std::filesystem::path& archive, const std::filesystem::path& folder,
+              const std::vector<std::string>& members, const std::string& password,
+              bool sealed_names);
+// A tar archive made with GNU tar, compressed by `compression` ("" for none,
+// or tar's own option: "--gzip", "--xz", "--zstd", "--bzip2").
+void Tar(const std::filesystem::path& archive, const std::filesystem::path& folder,
+         const std::vector<std::string>& members, const std::string& compression);
 
 // Makes the archive's first member claim `size` bytes of contents in both
 // its local header and the central directory.
@@ -54,12 +65,12 @@ class TCollectingSink {
   struct TArrival {
     std::string contents;
     std::size_t largest_chunk = 0;
-    std::vector<TZipOutcome> finishes;  // exactly one when all is well
+    std::vector<TArchiveOutcome> finishes;  // exactly one when all is well
     int restarts = 0;
   };
 
   // The sink of that member; this object must outlive the pass.
-  TZipMemberSink* For(const std::string& member_path);
+  TArchiveMemberSink* For(const std::string& member_path);
   // Makes the member's sink refuse its first chunk.
   void Refuse(const std::string& member_path) { refused_.push_back(member_path); }
 
@@ -70,7 +81,7 @@ class TCollectingSink {
   class TMemberSink;
   std::map<std::string, TArrival> arrivals_;
   std::vector<std::string> refused_;
-  std::vector<std::unique_ptr<TZipMemberSink>> sinks_;
+  std::vector<std::unique_ptr<TArchiveMemberSink>> sinks_;
 };
 
 }  // namespace sortilex::testing

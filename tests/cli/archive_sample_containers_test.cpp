@@ -1,6 +1,6 @@
 // The containers of samples read as zip archives: each file wanted gets its
 // contents through the sink chosen for it, however the archive layer reads.
-#include "cli/zip_sample_containers.h"
+#include "cli/archive_sample_containers.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/archive/zip_fixtures.h"
+#include "tests/archive/archive_fixtures.h"
 #include "tests/support/test_drive.h"
 
 namespace sortilex {
@@ -24,10 +24,10 @@ class TKeepingSink : public TContainedSink {
     return true;
   }
   void Restart() override { contents.clear(); }
-  void Finish(const std::string& failure) override { failures.push_back(failure); }
+  void Finish(const TArchiveFailure& failure) override { failures.push_back(failure.problem); }
 
   std::string contents;
-  std::vector<std::string> failures;  // one, empty, when all is well
+  std::vector<TArchiveProblem> failures;  // one, None, when all is well
 };
 
 // The first member, whose check a wrong password passes, is read again after
@@ -40,20 +40,23 @@ TEST(ZipSampleContainersTest, AFileReadAgainArrivesOnlyInItsOwnSink) {
   testing::ZipTraditional(drive.Host("batch.zip"), drive.Host("in"), {"a.exe", "b.exe", "c.exe"},
                           "infected");
   const std::string wrong = testing::WrongPasswordPassingTheCheck(drive.Host("batch.zip"), "a.exe");
-  TZipSampleContainers containers(drive.FileSystem(), {wrong, "infected"});
+  TArchiveSampleContainers containers(drive.FileSystem(), {wrong, "infected"});
   for (const std::string& unwanted : {std::string(), std::string("c.exe")}) {
     SCOPED_TRACE(unwanted);
     std::map<std::string, TKeepingSink> sinks;
 
-    const std::string failure = containers.Read("T:\\batch.zip", [&](const std::string& name) {
-      return name == unwanted ? nullptr : &sinks[name];
-    });
+    const TArchiveFailure failure = containers.Read(
+        "T:\\batch.zip",
+        [&](const TContainedFile& file) {
+          return file.name == unwanted ? nullptr : &sinks[file.name];
+        },
+        nullptr);
 
-    EXPECT_EQ(failure, "");
+    EXPECT_FALSE(failure.Failed());
     EXPECT_EQ(sinks.size(), unwanted.empty() ? 3u : 2u);
     for (const auto& [name, sink] : sinks) {
       EXPECT_EQ(sink.contents, files.at(name)) << name;
-      EXPECT_EQ(sink.failures, std::vector<std::string>{""}) << name;
+      EXPECT_EQ(sink.failures, std::vector<TArchiveProblem>{TArchiveProblem::None}) << name;
     }
   }
 }

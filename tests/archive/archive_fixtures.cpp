@@ -1,4 +1,4 @@
-#include "tests/archive/zip_fixtures.h"
+#include "tests/archive/archive_fixtures.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -42,6 +42,20 @@ void ZipAes256(const std::filesystem::path& zip, const std::filesystem::path& fo
         Quoted(zip) + Joined(members) + " >/dev/null");
 }
 
+void SevenZip(const std::filesystem::path& archive, const std::filesystem::path& folder,
+              const std::vector<std::string>& members, const std::string& password,
+              bool sealed_names) {
+  const std::string sealing = password.empty() ? "" : " -p" + Quoted(password);
+  Shell("cd " + Quoted(folder) + " && 7z a -bd -t7z" + sealing + (sealed_names ? " -mhe=on" : "") +
+        " " + Quoted(archive) + Joined(members) + " >/dev/null");
+}
+
+void Tar(const std::filesystem::path& archive, const std::filesystem::path& folder,
+         const std::vector<std::string>& members, const std::string& compression) {
+  Shell("tar -C " + Quoted(folder) + " -cf " + Quoted(archive) + " " + compression +
+        Joined(members));
+}
+
 void ClaimSize(const std::filesystem::path& zip, std::uint32_t size) {
   std::string bytes;
   {
@@ -67,10 +81,11 @@ bool PasswordPassesTheCheck(const std::filesystem::path& zip, const std::string&
   TTestDrive drive;
   std::filesystem::copy_file(zip, drive.Host("probe.zip"));
   TCollectingSink sink;
-  ExtractZipMembers(drive.FileSystem(), "T:\\probe.zip", {password}, [&](const TZipMember& found) {
-    return found.path == member ? sink.For(member) : nullptr;
-  });
-  return sink.At(member).finishes.at(0).error != TZipError::NoPassword;
+  ExtractArchiveMembers(drive.FileSystem(), "T:\\probe.zip", {password},
+                        [&](const TArchiveMember& found) {
+                          return found.path == member ? sink.For(member) : nullptr;
+                        });
+  return sink.At(member).finishes.at(0).error != TArchiveError::NoPassword;
 }
 
 std::string WrongPasswordPassingTheCheck(const std::filesystem::path& zip,
@@ -88,7 +103,7 @@ std::string HexDigestOf(TDigestKind kind, const std::string& bytes) {
   return digest.HexDigest();
 }
 
-class TCollectingSink::TMemberSink : public TZipMemberSink {
+class TCollectingSink::TMemberSink : public TArchiveMemberSink {
  public:
   TMemberSink(TArrival& arrival, bool refuse) : arrival_(arrival), refuse_(refuse) {}
   bool Take(std::span<const char> chunk) override {
@@ -101,14 +116,14 @@ class TCollectingSink::TMemberSink : public TZipMemberSink {
     arrival_.contents.clear();
     ++arrival_.restarts;
   }
-  void Finish(const TZipOutcome& outcome) override { arrival_.finishes.push_back(outcome); }
+  void Finish(const TArchiveOutcome& outcome) override { arrival_.finishes.push_back(outcome); }
 
  private:
   TArrival& arrival_;
   bool refuse_;
 };
 
-TZipMemberSink* TCollectingSink::For(const std::string& member_path) {
+TArchiveMemberSink* TCollectingSink::For(const std::string& member_path) {
   const bool refuse = std::find(refused_.begin(), refused_.end(), member_path) != refused_.end();
   sinks_.push_back(std::make_unique<TMemberSink>(arrivals_[member_path], refuse));
   return sinks_.back().get();

@@ -1,4 +1,4 @@
-#include "archive/zip_reading.h"
+#include "archive/archive_reading.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "archive/zip_password.h"
-#include "tests/archive/zip_fixtures.h"
+#include "tests/archive/archive_fixtures.h"
 #include "tests/support/temp_directory.h"
 #include "tests/support/test_drive.h"
 
@@ -41,10 +41,11 @@ class ZipReadingTest : public ::testing::Test {
   fs::path Host(const std::string& relative) const { return drive_.Host(relative); }
 
   // Every member of the archive, into `sink`.
-  TZipOutcome ExtractAll(const std::string& zip, TCollectingSink& sink,
-                         const std::vector<std::string>& passwords = kPasswords) {
-    return ExtractZipMembers(Files(), zip, passwords,
-                             [&](const TZipMember& member) { return sink.For(member.path); });
+  TArchiveOutcome ExtractAll(const std::string& zip, TCollectingSink& sink,
+                             const std::vector<std::string>& passwords = kPasswords) {
+    return ExtractArchiveMembers(Files(), zip, passwords, [&](const TArchiveMember& member) {
+      return sink.For(member.path);
+    });
   }
 
   TTestDrive drive_;
@@ -59,8 +60,8 @@ TEST_P(ZipCipherTest, OpensAPerSampleZipNamedByItsHash) {
   MakeZip(GetParam(), Host(sha256 + ".zip"), Host("in"), {sha256 + ".exe"}, "infected");
   const std::string zip = "T:\\" + sha256 + ".zip";
 
-  EXPECT_TRUE(IsZipFile(Files(), zip));
-  const TZipListing listing = ListZipMembers(Files(), zip);
+  EXPECT_TRUE((ArchiveKindOf(Files(), zip) == TArchiveKind::Zip));
+  const TArchiveListing listing = ListArchiveMembers(Files(), zip);
   ASSERT_TRUE(listing.outcome.Succeeded()) << listing.outcome.detail;
   ASSERT_EQ(listing.members.size(), 1u);
   EXPECT_EQ(listing.members[0].path, sha256 + ".exe");
@@ -91,15 +92,16 @@ TEST_P(ZipCipherTest, StreamsTheChosenMembersOfABatchInOnePass) {
 
   std::vector<std::string> offered;
   TCollectingSink sink;
-  const TZipOutcome outcome = ExtractZipMembers(
-      Files(), "T:\\batch.zip", kPasswords, [&](const TZipMember& member) -> TZipMemberSink* {
-        offered.push_back(member.path);
-        return offered.size() % 3 == 0 ? sink.For(member.path) : nullptr;
-      });
+  const TArchiveOutcome outcome =
+      ExtractArchiveMembers(Files(), "T:\\batch.zip", kPasswords,
+                            [&](const TArchiveMember& member) -> TArchiveMemberSink* {
+                              offered.push_back(member.path);
+                              return offered.size() % 3 == 0 ? sink.For(member.path) : nullptr;
+                            });
   ASSERT_TRUE(outcome.Succeeded()) << outcome.detail;
   // Each member once, as they lie in the archive.
   std::vector<std::string> listed;
-  for (const TZipMember& member : ListZipMembers(Files(), "T:\\batch.zip").members) {
+  for (const TArchiveMember& member : ListArchiveMembers(Files(), "T:\\batch.zip").members) {
     listed.push_back(member.path);
   }
   EXPECT_EQ(offered, listed);
@@ -133,7 +135,7 @@ TEST_P(ZipCipherTest, AMemberNoPasswordOpensFailsAloneAndThePassGoesOn) {
     ASSERT_TRUE(ExtractAll("T:\\mixed.zip", sink, passwords).Succeeded());
     const auto& secret = sink.At("secret.exe").finishes;
     ASSERT_EQ(secret.size(), 1u);
-    EXPECT_EQ(secret[0].error, TZipError::NoPassword) << secret[0].detail;
+    EXPECT_EQ(secret[0].error, TArchiveError::NoPassword) << secret[0].detail;
     EXPECT_EQ(sink.At("plain.txt").contents, "not encrypted");
     EXPECT_TRUE(sink.At("plain.txt").finishes.at(0).Succeeded());
   }
@@ -196,27 +198,29 @@ TEST_F(ZipReadingTest, TellsZipsFromOtherFilesByTheirBeginning) {
   const struct {
     std::string path;
     bool zip;
-    TZipError listed;
+    TArchiveError listed;
   } cases[] = {
-      {"T:\\real.zip", true, TZipError::None},           {"T:\\empty.zip", true, TZipError::None},
-      {"T:\\text.zip", false, TZipError::NotZip},        {"T:\\short", false, TZipError::NotZip},
-      {"T:\\missing.zip", false, TZipError::ReadFailed},
+      {"T:\\real.zip", true, TArchiveError::None},
+      {"T:\\empty.zip", true, TArchiveError::None},
+      {"T:\\text.zip", false, TArchiveError::NotArchive},
+      {"T:\\short", false, TArchiveError::NotArchive},
+      {"T:\\missing.zip", false, TArchiveError::ReadFailed},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(IsZipFile(Files(), c.path), c.zip) << c.path;
-    EXPECT_EQ(ListZipMembers(Files(), c.path).outcome.error, c.listed) << c.path;
+    EXPECT_EQ((ArchiveKindOf(Files(), c.path) == TArchiveKind::Zip), c.zip) << c.path;
+    EXPECT_EQ(ListArchiveMembers(Files(), c.path).outcome.error, c.listed) << c.path;
   }
-  EXPECT_EQ(ListZipMembers(Files(), "T:\\missing.zip").outcome.code, result::kFileNotFound);
+  EXPECT_EQ(ListArchiveMembers(Files(), "T:\\missing.zip").outcome.code, result::kFileNotFound);
 }
 
 TEST_F(ZipReadingTest, ListsTheFilesOfNestedFoldersByTheirPathsInside) {
   WriteHostFile(Host("in/top.exe"), "top");
   WriteHostFile(Host("in/dir/sub/deep.exe"), "deep");
   testing::ZipTraditional(Host("nested.zip"), Host("in"), {"top.exe", "dir"}, "infected");
-  const TZipListing listing = ListZipMembers(Files(), "T:\\nested.zip");
+  const TArchiveListing listing = ListArchiveMembers(Files(), "T:\\nested.zip");
   ASSERT_TRUE(listing.outcome.Succeeded());
   std::vector<std::string> paths;
-  for (const TZipMember& member : listing.members) paths.push_back(member.path);
+  for (const TArchiveMember& member : listing.members) paths.push_back(member.path);
   // The folders themselves are no members.
   EXPECT_EQ(paths, (std::vector<std::string>{"top.exe", "dir/sub/deep.exe"}));
 
@@ -238,7 +242,7 @@ TEST_F(ZipReadingTest, AMemberLyingAboutItsSizeNeverArrivesAndNeverOverflows) {
       ExtractAll("T:\\" + zip, sink, {"x"});
       const auto& arrival = sink.At("liar.exe");
       ASSERT_EQ(arrival.finishes.size(), 1u) << zip;
-      EXPECT_EQ(arrival.finishes[0].error, TZipError::SizeMismatch)
+      EXPECT_EQ(arrival.finishes[0].error, TArchiveError::SizeMismatch)
           << zip << ": " << arrival.finishes[0].detail;
       EXPECT_LE(arrival.contents.size(), claimed) << zip;
     }
@@ -255,9 +259,9 @@ TEST_F(ZipReadingTest, ADamagedArchiveSaysSo) {
   // Cut short anywhere: the directory at the end is gone.
   for (const std::size_t kept : {whole.size() - 1, whole.size() / 2, std::size_t{40}}) {
     WriteHostFile(Host("cut.zip"), whole.substr(0, kept));
-    EXPECT_TRUE(IsZipFile(Files(), "T:\\cut.zip"));
+    EXPECT_TRUE((ArchiveKindOf(Files(), "T:\\cut.zip") == TArchiveKind::Zip));
     TCollectingSink sink;
-    EXPECT_EQ(ExtractAll("T:\\cut.zip", sink).error, TZipError::Damaged) << kept;
+    EXPECT_EQ(ExtractAll("T:\\cut.zip", sink).error, TArchiveError::Damaged) << kept;
     EXPECT_TRUE(sink.Arrivals().empty());
   }
 
@@ -271,7 +275,7 @@ TEST_F(ZipReadingTest, ADamagedArchiveSaysSo) {
   EXPECT_EQ(sink.At("first.exe").contents, first);
   EXPECT_TRUE(sink.At("first.exe").finishes.at(0).Succeeded());
   ASSERT_EQ(sink.At("second.exe").finishes.size(), 1u);
-  EXPECT_EQ(sink.At("second.exe").finishes[0].error, TZipError::Damaged)
+  EXPECT_EQ(sink.At("second.exe").finishes[0].error, TArchiveError::Damaged)
       << sink.At("second.exe").finishes[0].detail;
 }
 
@@ -288,7 +292,7 @@ TEST_F(ZipReadingTest, ASinkThatRefusesEndsItsOwnMemberOnly) {
     sink.Refuse("a.exe");
     ASSERT_TRUE(ExtractAll("T:\\two.zip", sink, {wrong, "infected"}).Succeeded());
     ASSERT_EQ(sink.At("a.exe").finishes.size(), 1u);
-    EXPECT_EQ(sink.At("a.exe").finishes[0].error, TZipError::Refused);
+    EXPECT_EQ(sink.At("a.exe").finishes[0].error, TArchiveError::Refused);
     EXPECT_EQ(sink.At("b.exe").contents, "second");
   }
 }
@@ -304,8 +308,8 @@ TEST_F(ZipReadingTest, AMemberReadAgainWritesOnlyIntoItsOwnSink) {
   TCollectingSink sink;
   std::vector<std::string> asked;
 
-  const TZipOutcome outcome = ExtractZipMembers(
-      Files(), "T:\\three.zip", {wrong, "infected"}, [&](const TZipMember& member) {
+  const TArchiveOutcome outcome = ExtractArchiveMembers(
+      Files(), "T:\\three.zip", {wrong, "infected"}, [&](const TArchiveMember& member) {
         asked.push_back(member.path);
         return member.path == "b.exe" ? nullptr : sink.For(member.path);
       });
