@@ -48,7 +48,7 @@ struct TArchiveFile {
   std::uint64_t size = 0;
   std::uint64_t position = 0;
   TResultCode failure = result::kSuccess;
-  std::string failure_words;
+  std::string failure_words = "";
   std::vector<char> block = std::vector<char>(kBlock);
 
   void Failed(TResultCode code) {
@@ -384,7 +384,7 @@ TArchiveOutcome ReadMembers(TArchiveFile& file, const std::string& path, TArchiv
 struct TOpenedArchive {
   TOpenResult opened;
   TArchiveKind kind = TArchiveKind::None;
-  TArchiveOutcome outcome;
+  TArchiveOutcome outcome = {};
   // A zip of no member at all, which libarchive does not open: there is
   // nothing to read.
   bool empty_zip = false;

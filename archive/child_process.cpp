@@ -93,8 +93,8 @@ TChildProcess::TChildProcess(const std::string& program, const std::vector<std::
   std::vector<std::string> environment = EnvironmentWith(settings);
   const std::vector<char*> argv = Pointers(argument_texts);
   const std::vector<char*> envp = Pointers(environment);
-  start_failure_ = posix_spawnp(&pid_, program.c_str(), &actions, &attributes, argv.data(),
-                                envp.data());
+  start_failure_ =
+      posix_spawnp(&pid_, program.c_str(), &actions, &attributes, argv.data(), envp.data());
   if (start_failure_ != 0) pid_ = -1;
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attributes);

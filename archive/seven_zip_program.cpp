@@ -232,8 +232,8 @@ class TPass {
       if (!Enter()) return false;
       if (next_ >= members_.size()) return true;  // more than the listing says: ignored
       const std::uint64_t left = members_[next_].member.size - delivered_;
-      const std::span<const char> part = chunk.first(static_cast<std::size_t>(
-          std::min<std::uint64_t>(left, chunk.size())));
+      const std::span<const char> part =
+          chunk.first(static_cast<std::size_t>(std::min<std::uint64_t>(left, chunk.size())));
       Deliver(part);
       chunk = chunk.subspan(part.size());
       if (delivered_ == members_[next_].member.size) Leave();
@@ -371,9 +371,9 @@ TArchiveOutcome ExtractWithSevenZip(const std::string& host_path,
     child.Drain([&pass](std::span<const char> chunk) { return pass.Take(chunk); });
     const int status = child.Wait();
     const TArchiveOutcome said =
-        status == 0 ? TArchiveOutcome{TArchiveError::Damaged, result::kSuccess,
-                                      "its contents end early"}
-                    : ProgramFailure(child.ErrorText());
+        status == 0
+            ? TArchiveOutcome{TArchiveError::Damaged, result::kSuccess, "its contents end early"}
+            : ProgramFailure(child.ErrorText());
     pass.End(said);
     if (pass.Stopped()) break;
     // The members the output never reached fail as the archive does; where

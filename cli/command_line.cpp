@@ -96,10 +96,12 @@ std::string UsageText() {
          "  --hash-samples       with --samples: read every file below DIR once for its\n"
          "                       MD5, SHA-1 and SHA-256, so samples are found whatever\n"
          "                       their names\n"
-         "  --password WORD      with --samples: a password for the encrypted zips below\n"
-         "                       DIR (repeatable; default: infected). A zip whose files\n"
+         "  --password WORD      with --samples: a password for the encrypted archives\n"
+         "                       below DIR (repeatable; default: infected). An archive\n"
+         "                       (zip, 7z, rar, tar and its compressions) whose files\n"
          "                       are encrypted or named by hashes holds samples and is\n"
-         "                       never one itself; other zips (APK, JAR) are samples\n"
+         "                       never one itself; other zips (APK, JAR) are samples.\n"
+         "                       A 7z sealed with AES is read through 7z (p7zip-full)\n"
          "  --skip-singletons    family and csv: leave samples of no family alone\n"
          "                       instead of sorting them into SINGLETON\n"
          "  --label-column NAME  csv: the column whose labels name the directories\n"
@@ -123,9 +125,10 @@ std::string UsageText() {
          "                       it; identical contents and duplicates are told by the\n"
          "                       sample inside\n"
          "  --store-password WORD\n"
-         "                       with --store zip: the zips' password (default:\n"
-         "                       infected); a NAME.zip it does not open counts as\n"
-         "                       holding other contents\n"
+         "                       the zips' password (default: infected), to write\n"
+         "                       them with --store zip and to read back those the\n"
+         "                       tree holds with either store; a NAME.zip it does not\n"
+         "                       open counts as holding other contents\n"
          "  --store-cipher NAME  with --store zip: traditional (default; unzip -P opens\n"
          "                       it) or aes256 (7z opens it, unzip does not)\n"
          "\n"
@@ -271,14 +274,14 @@ std::optional<TUsageError> TakeStore(const CLI::App& app, const std::string& sto
     return TUsageError{"unknown --store " + store + ": expected plain or zip"};
   }
   line.store_zipped = store == "zip";
-  for (const char* option : {"--store-password", "--store-cipher"}) {
-    if (app.count(option) > 0 && !line.store_zipped) {
-      return TUsageError{std::string(option) + " is for --store zip"};
-    }
+  if (app.count("--store-cipher") > 0 && !line.store_zipped) {
+    return TUsageError{"--store-cipher is for --store zip"};
   }
 #ifndef SORTILEX_WITH_ARCHIVES
   if (line.store_zipped)
     return TUsageError{"--store zip: this build of sortlx writes no zip archives"};
+  if (app.count("--store-password") > 0)
+    return TUsageError{"--store-password: this build of sortlx reads no zip archives"};
 #endif
   if (app.count("--store-password") > 0) {
     if (password.empty()) return TUsageError{"--store-password needs a value"};
@@ -417,7 +420,7 @@ std::variant<TCommandLine, TUsageError> ParseCommandLine(const std::vector<std::
   }
 #ifndef SORTILEX_WITH_ARCHIVES
   if (!line.passwords.empty()) {
-    return TUsageError{"--password: this build of sortlx reads no zip archives"};
+    return TUsageError{"--password: this build of sortlx reads no archives"};
   }
 #endif
   if (!line.passwords.empty()) {

@@ -262,13 +262,12 @@ int Sortlx(const std::vector<std::string>& args) {
   if (passwords.empty()) passwords.emplace_back(kCustomaryZipPassword);
   TArchiveSampleContainers archive_containers(file_system, std::move(passwords));
   report_options.containers = &archive_containers;
-  // --store zip: the tree holds each sample sealed in a zip of its own.
-  std::optional<TZipSampleStore> zip_store;
-  if (line.store_zipped) {
-    zip_store.emplace(
-        file_system, TZipSealing{line.store_password.value_or(std::string(kCustomaryZipPassword)),
-                                 line.store_aes256 ? TZipCipher::Aes256 : TZipCipher::Traditional});
-  }
+  // --store zip: the tree holds each sample sealed in a zip of its own. A
+  // plain tree may hold such zips of an earlier run too: they are read back
+  // with the same password.
+  TZipSampleStore zip_store(
+      file_system, TZipSealing{line.store_password.value_or(std::string(kCustomaryZipPassword)),
+                               line.store_aes256 ? TZipCipher::Aes256 : TZipCipher::Traditional});
 #endif
   if (request.log_file) {
     if (const auto message = LogCannotBeWritten(file_system, *request.log_file)) {
@@ -308,7 +307,11 @@ int Sortlx(const std::vector<std::string>& args) {
   if (request.base) run.TakeRelativePathsFrom(*request.base);
   run.SetReportOptions(report_options);
 #ifdef SORTILEX_WITH_ARCHIVES
-  if (zip_store) run.StoreSamplesWith(*zip_store);
+  if (line.store_zipped) {
+    run.StoreSamplesWith(zip_store);
+  } else {
+    run.ReadSealedSamplesWith(zip_store);
+  }
 #endif
   TNotesOnError notes_on_error(failures_shown, lines, file_system, bar ? &*bar : nullptr);
   run.ObserveNotes(notes_on_error);

@@ -32,6 +32,7 @@ TCopyOutcome TZipSampleStore::Write(TFileHandle source, TFileHandle target,
 }
 
 std::optional<std::uint64_t> TZipSampleStore::SizeOf(const std::string& path) {
+  if (!path.ends_with(kExtension)) return std::nullopt;
   if (ArchiveKindOf(file_system_, path) != TArchiveKind::Zip) return std::nullopt;
   const TArchiveListing listing = ListArchiveMembers(file_system_, path);
   if (!listing.outcome.Succeeded() || listing.members.size() != 1) return std::nullopt;

@@ -38,8 +38,11 @@ TIdenticalContents::TDirectory& TIdenticalContents::DirectoryOf(const std::strin
     // A temporary of a run is no sample.
     if (IsTemporaryName(entry.name)) continue;
     const std::string path = directory + "\\" + entry.name;
-    if (const std::optional<std::uint64_t> size = store_->SizeOf(path)) {
-      known->second.Add({path, std::nullopt, *size, std::nullopt});
+    for (TSampleStore* form : forms_) {
+      if (const std::optional<std::uint64_t> size = form->SizeOf(path)) {
+        known->second.Add({path, std::nullopt, *size, std::nullopt, form});
+        break;
+      }
     }
   }
   return known->second;
@@ -66,7 +69,11 @@ std::optional<std::string> TIdenticalContents::Find(
       file.sha256 = Sha256OfOpenFile(*file_system_, opened.handle).value_or("");
       file_system_->Close(opened.handle);
     }
-    if (!file.sha256) file.sha256 = store_->Sha256Of(file.path).value_or("");
+    if (!file.sha256) {
+      const std::optional<std::string> read = file.form->Sha256Of(file.path);
+      if (!read && !file.form->KeepsFilesAsTheyAre() && unreadable_) unreadable_(file.path);
+      file.sha256 = read.value_or("");
+    }
     if (*file.sha256 == *wanted) return file.path;
   }
   return std::nullopt;
@@ -75,7 +82,7 @@ std::optional<std::string> TIdenticalContents::Find(
 void TIdenticalContents::Add(const std::string& directory, const std::string& path,
                              std::optional<TFilePath> source, std::uint64_t size,
                              std::optional<std::string> sha256) {
-  DirectoryOf(directory).Add({path, std::move(source), size, std::move(sha256)});
+  DirectoryOf(directory).Add({path, std::move(source), size, std::move(sha256), store_});
 }
 
 }  // namespace sortilex

@@ -23,8 +23,20 @@ std::optional<std::string> Sha256OfOpenFile(TFileSystem& file_system, TFileHandl
 // for. Files placed later are added as they go.
 class TIdenticalContents {
  public:
-  TIdenticalContents(TFileSystem& file_system, TSampleStore& store)
-      : file_system_(&file_system), store_(&store) {}
+  // Files placed are read back through `store`. A file found in a
+  // directory is read through the first of `forms` that takes it for one of
+  // its own (that tells its size): the same tree may hold samples as they
+  // are and sealed, when it was written with either store.
+  TIdenticalContents(TFileSystem& file_system, TSampleStore& store,
+                     std::vector<TSampleStore*> forms)
+      : file_system_(&file_system), store_(&store), forms_(std::move(forms)) {}
+
+  // From now on `unreadable` is told once of each sealed file whose sample
+  // could not be read when its contents were asked for; it counts as holding
+  // contents like no other.
+  void TellUnreadable(std::function<void(const std::string& path)> unreadable) {
+    unreadable_ = std::move(unreadable);
+  }
 
   // Whether any file stands in `directory`, placed or found there.
   bool HoldsFiles(const std::string& directory) { return !DirectoryOf(directory).files.empty(); }
@@ -47,6 +59,8 @@ class TIdenticalContents {
     std::optional<TFilePath> source;
     std::uint64_t size = 0;
     std::optional<std::string> sha256;
+    // The store whose form it has.
+    TSampleStore* form = nullptr;
   };
   // A directory's files in the order they were listed or placed, and each
   // size's among them, so that a directory of many thousands is not searched
@@ -60,6 +74,8 @@ class TIdenticalContents {
 
   TFileSystem* file_system_;
   TSampleStore* store_;
+  std::vector<TSampleStore*> forms_;
+  std::function<void(const std::string& path)> unreadable_;
   std::unordered_map<std::string, TDirectory> directories_;
 };
 

@@ -21,6 +21,7 @@ TSortingRun::TSortingRun(std::string caption, std::string report_path, std::stri
       host_(host),
       platform_(std::move(platform)) {
   MakeWriter();
+  TrackIdenticalContents();
 }
 
 void TSortingRun::MakeWriter() {
@@ -34,8 +35,28 @@ void TSortingRun::MakeWriter() {
 
 void TSortingRun::StoreSamplesWith(TSampleStore& store) {
   store_ = &store;
-  identical_ = TIdenticalContents(platform_.file_system, store);
   MakeWriter();
+  TrackIdenticalContents();
+}
+
+void TSortingRun::ReadSealedSamplesWith(TSampleStore& sealed) {
+  sealed_form_ = &sealed;
+  TrackIdenticalContents();
+}
+
+void TSortingRun::TrackIdenticalContents() {
+  // A file the tree holds may have been written with either store: a sealed
+  // one is told by the sealing store first, and any other file holds its own
+  // bytes.
+  std::vector<TSampleStore*> forms;
+  if (!store_->KeepsFilesAsTheyAre()) forms.push_back(store_);
+  if (sealed_form_ != nullptr && sealed_form_ != store_) forms.push_back(sealed_form_);
+  forms.push_back(&plain_store_);
+  identical_ = TIdenticalContents(platform_.file_system, *store_, std::move(forms));
+  identical_.TellUnreadable([this](const std::string& path) {
+    Append("Zip \"" + path +
+           "\" can't be read with the store's password: what it holds counts as other contents.");
+  });
 }
 
 void TSortingRun::Execute() {

@@ -72,6 +72,10 @@ class TSortingRun {
   // The tree holds its samples as `store` writes them, rather than as files
   // of their own bytes; set before Execute.
   void StoreSamplesWith(TSampleStore& store);
+  // Where the tree holds its samples as they are, the files a sealing store
+  // wrote there are read back through `sealed` too, so that a sample stands
+  // once in either form; set before Execute.
+  void ReadSealedSamplesWith(TSampleStore& sealed);
 
   const TRunCounters& Counters() const { return counters_; }
   // The bytes written into the tree so far: the samples copied, and those
@@ -94,6 +98,9 @@ class TSortingRun {
  private:
   // The tree's writer for a run or a dry run, writing through the store.
   void MakeWriter();
+  // Tells identical contents by the store's form and by the others a tree
+  // may hold.
+  void TrackIdenticalContents();
   void WriteHeader();
   bool Validate();
   bool LoadReport();
@@ -238,7 +245,10 @@ class TSortingRun {
   TSampleStore* store_ = &plain_store_;
   // Where the tree is made: the file system, or the plan of a dry run.
   std::unique_ptr<TTreeWriter> writer_;
-  TIdenticalContents identical_{platform_.file_system, *store_};
+  // The sealing store of the tree's other files, when its own keeps them as
+  // they are.
+  TSampleStore* sealed_form_ = nullptr;
+  TIdenticalContents identical_{platform_.file_system, *store_, {}};
   // Per taken name ({directory}\\{base}), the latest number a duplicate of it
   // was given.
   std::unordered_map<std::string, std::uint32_t> duplicate_numbers_;

@@ -51,8 +51,8 @@ class ArchiveKindsTest : public ::testing::Test {
     WriteHostFile(Host("in/sub/b.exe"), testing::SampleBytes(70000, 2));
     WriteHostFile(Host("in/empty"), "");
     for (const char* name : {"in/a.exe", "in/sub/b.exe", "in/empty"}) {
-      fs::last_write_time(Host(name), fs::file_time_type::clock::from_sys(
-                                          std::chrono::sys_seconds{std::chrono::seconds(kFirstSeen)}));
+      fs::last_write_time(Host(name), fs::file_time_type::clock::from_sys(std::chrono::sys_seconds{
+                                          std::chrono::seconds(kFirstSeen)}));
     }
   }
   TFileSystem& Files() { return drive_.FileSystem(); }
@@ -101,15 +101,17 @@ TEST_F(ArchiveKindsTest, EachKindIsToldByItsBeginningAndReadWholeWithItsDates) {
   const struct {
     const char* name;
     const char* compression;
-  } tars[] = {{"a.tar.gz", "--gzip"}, {"a.tar.xz", "--xz"}, {"a.tar.zst", "--zstd"},
+  } tars[] = {{"a.tar.gz", "--gzip"},
+              {"a.tar.xz", "--xz"},
+              {"a.tar.zst", "--zstd"},
               {"a.tar.bz2", "--bzip2"}};
   for (const auto& tar : tars) testing::Tar(Host(tar.name), Host("in"), members_, tar.compression);
   const struct {
     const char* name;
     TArchiveKind kind;
-  } cases[] = {{"a.zip", TArchiveKind::Zip},     {"a.7z", TArchiveKind::SevenZip},
-               {"a.tar", TArchiveKind::Tar},     {"a.tar.gz", TArchiveKind::Tar},
-               {"a.tar.xz", TArchiveKind::Tar},  {"a.tar.zst", TArchiveKind::Tar},
+  } cases[] = {{"a.zip", TArchiveKind::Zip},    {"a.7z", TArchiveKind::SevenZip},
+               {"a.tar", TArchiveKind::Tar},    {"a.tar.gz", TArchiveKind::Tar},
+               {"a.tar.xz", TArchiveKind::Tar}, {"a.tar.zst", TArchiveKind::Tar},
                {"a.tar.bz2", TArchiveKind::Tar}};
   for (const auto& c : cases) {
     const std::string path = std::string("T:\\") + c.name;

@@ -146,8 +146,8 @@ TEST(ParseCommandLine, SaysWhatIsWrong) {
        "unknown code page \"cp1253\" for --report-encoding"},
       {{"r", "d", "--store"}, "--store needs a value"},
       {{"--store", "tar", "r", "d"}, "unknown --store tar: expected plain or zip"},
-      // The zips' password and cipher mean nothing to a plain tree.
-      {{"--store-password", "pw", "r", "d"}, "--store-password is for --store zip"},
+      // The zips' cipher means nothing to a plain tree (their password reads
+      // back the zips one may hold).
       {{"--store", "plain", "--store-cipher", "aes256", "r", "d"},
        "--store-cipher is for --store zip"},
   };
@@ -214,7 +214,7 @@ TEST(ParseCommandLine, PasswordsAreForTheSamplesAndKeepTheirOrder) {
   for (const auto& refused : {parsed, empty, alone}) {
     ASSERT_TRUE(std::holds_alternative<TUsageError>(refused));
     EXPECT_EQ(std::get<TUsageError>(refused).message,
-              "--password: this build of sortlx reads no zip archives");
+              "--password: this build of sortlx reads no archives");
   }
 #endif
 }
@@ -228,7 +228,12 @@ TEST(ParseCommandLine, AZippedTreeTakesItsPasswordAndCipher) {
       {"--store=zip", "--store-password", "pw", "--store-cipher", "aes256", "r", "d"});
   const auto empty = ParseCommandLine({"--store", "zip", "--store-password", "", "r", "d"});
   const auto unknown = ParseCommandLine({"--store", "zip", "--store-cipher", "rot13", "r", "d"});
+  // A plain tree reads back the zips it holds with the password.
+  const auto reading = ParseCommandLine({"--store-password", "pw", "r", "d"});
 #ifdef SORTILEX_WITH_ARCHIVES
+  ASSERT_TRUE(std::holds_alternative<TCommandLine>(reading));
+  EXPECT_FALSE(std::get<TCommandLine>(reading).store_zipped);
+  EXPECT_EQ(std::get<TCommandLine>(reading).store_password, "pw");
   ASSERT_TRUE(std::holds_alternative<TCommandLine>(customary));
   const TCommandLine& by_default = std::get<TCommandLine>(customary);
   EXPECT_TRUE(by_default.store_zipped);
@@ -250,6 +255,9 @@ TEST(ParseCommandLine, AZippedTreeTakesItsPasswordAndCipher) {
     EXPECT_EQ(std::get<TUsageError>(refused).message,
               "--store zip: this build of sortlx writes no zip archives");
   }
+  ASSERT_TRUE(std::holds_alternative<TUsageError>(reading));
+  EXPECT_EQ(std::get<TUsageError>(reading).message,
+            "--store-password: this build of sortlx reads no zip archives");
 #endif
 }
 

@@ -21,8 +21,8 @@ std::int64_t SecondsOf(const std::filesystem::path& file) {
 
 void Date(const std::filesystem::path& file, std::int64_t seconds) {
   std::filesystem::last_write_time(
-      file, std::chrono::file_clock::from_sys(
-                std::chrono::sys_seconds{std::chrono::seconds(seconds)}));
+      file,
+      std::chrono::file_clock::from_sys(std::chrono::sys_seconds{std::chrono::seconds(seconds)}));
 }
 
 class SortlxArchiveDatesTest : public SortlxArchiveTest {

@@ -48,14 +48,10 @@ TEST_F(SortlxArchiveKindsTest, SealedSevenZipsAndCompressedTarsSortStraightIntoT
        [](const auto& archive, const auto& folder, const auto& members) {
          SevenZip(archive, folder, members, "infected", false);
        }},
-      {"batch.tar.gz",
-       [](const auto& archive, const auto& folder, const auto& members) {
-         Tar(archive, folder, members, "--gzip");
-       }},
-      {"batch.tar.xz",
-       [](const auto& archive, const auto& folder, const auto& members) {
-         Tar(archive, folder, members, "--xz");
-       }},
+      {"batch.tar.gz", [](const auto& archive, const auto& folder,
+                          const auto& members) { Tar(archive, folder, members, "--gzip"); }},
+      {"batch.tar.xz", [](const auto& archive, const auto& folder,
+                          const auto& members) { Tar(archive, folder, members, "--xz"); }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.archive);

@@ -47,8 +47,8 @@ class SortlxArchiveStopTest : public SortlxArchiveTest {
       const int null = open("/dev/null", O_WRONLY);
       dup2(null, STDERR_FILENO);
       close(records[0]);
-      execl(SORTLX_PATH, SORTLX_PATH, "--json", "--quiet", "--format", "family", "--samples",
-            "dl", "families.txt", "out", static_cast<char*>(nullptr));
+      execl(SORTLX_PATH, SORTLX_PATH, "--json", "--quiet", "--format", "family", "--samples", "dl",
+            "families.txt", "out", static_cast<char*>(nullptr));
       _exit(127);
     }
     close(records[1]);

@@ -120,6 +120,26 @@ TEST_F(SortlxZippedTreeTest, ARerunStoresNothingTwiceForTheSameContentsInside) {
   }
 }
 
+// NAME and NAME.zip holding the same contents are one sample: a tree sorted
+// into with one store and then the other holds each sample once.
+TEST_F(SortlxZippedTreeTest, ATreeSwitchedBetweenStoresStoresNothingTwice) {
+  Collect();
+  for (const std::string first : {"plain", "zip"}) {
+    const std::string second = first == "plain" ? "zip" : "plain";
+    SCOPED_TRACE(first + " then " + second);
+    std::filesystem::remove_all(temp_ / "out");
+    ASSERT_EQ(SortFamilies({"--store", first}).exit_code, 0);
+    const auto tree = Files("out");
+
+    const TOutcome switched = SortFamilies({"--store", second});
+
+    EXPECT_EQ(switched.exit_code, 0) << switched.out << switched.err;
+    EXPECT_EQ(Count(switched.out, "already exist - deleting duplicate."), 3u) << switched.out;
+    EXPECT_NE(switched.out.find("New files: 0 = 0 B."), std::string::npos) << switched.out;
+    EXPECT_EQ(Files("out"), tree);
+  }
+}
+
 TEST_F(SortlxZippedTreeTest, AZipThePasswordDoesNotOpenHoldsOtherContents) {
   Collect();
   ASSERT_EQ(SortFamilies({"--store", "zip", "--store-password", "other"}).exit_code, 0);
@@ -128,6 +148,12 @@ TEST_F(SortlxZippedTreeTest, AZipThePasswordDoesNotOpenHoldsOtherContents) {
 
   EXPECT_EQ(run.exit_code, 0) << run.out << run.err;
   EXPECT_EQ(Count(run.out, "already exists -> duplicate name is"), 3u) << run.out;
+  // A line for each zip it does not open.
+  EXPECT_EQ(Count(run.out,
+                  "\" can't be read with the store's password: what it holds counts as "
+                  "other contents."),
+            3u)
+      << run.out;
   const auto tree = Files("out");
   EXPECT_EQ(tree.size(), 6u);
   // Each kept beside the one it can't open, under a drawn name of its own

@@ -212,9 +212,10 @@ class ContainedRunTest : public SampleContainersTest {
                              {"VirusShare_" + kBetaMd5, "beta"},
                              {"VirusShare_" + kGammaMd5, "gamma"}}});
   }
-  void Execute(TSortSwitches switches = {}) {
-    TSortingRun run(kProgramCaption, "T:\\families.txt", "T:\\d", switches, protocol_, progress_,
-                    host_, TRunPlatform{faulty_, clock_, TRegionalSettings{}, random_});
+  // Into T:\{destination}.
+  void Execute(TSortSwitches switches = {}, const std::string& destination = "d") {
+    TSortingRun run(kProgramCaption, "T:\\families.txt", "T:\\" + destination, switches, protocol_,
+                    progress_, host_, TRunPlatform{faulty_, clock_, TRegionalSettings{}, random_});
     run.SetReportOptions(
         {.format = TScannerKind::skFamily, .samples = "T:\\samples", .containers = &containers_});
     run.ObserveWith(kept_);
@@ -222,7 +223,9 @@ class ContainedRunTest : public SampleContainersTest {
     run.Execute();
     run_ = nullptr;
   }
-  std::string Placed(const std::string& md5) const { return Host("d/f/fam/VirusShare_" + md5); }
+  std::filesystem::path Placed(const std::string& md5, const std::string& destination = "d") const {
+    return Host(destination + "/f/fam/VirusShare_" + md5);
+  }
 
   static constexpr std::int64_t kFirstSeen = 1425464430;
   const std::string kBetaMd5 = "987bcab01b929eb2c07877b224215c92";
@@ -274,9 +277,11 @@ TEST_F(ContainedRunTest, ASampleItsContainerCantGiveFailsWithTheReasonAsAValue) 
 TEST_F(ContainedRunTest, ASampleKeepsTheTimeItsEntryGivesUnlessTheRunSaysOtherwise) {
   for (const bool keep : {true, false}) {
     SCOPED_TRACE(keep);
-    std::filesystem::remove_all(Host("d"));
-    Execute({.PreserveModificationTime = keep});
-    const auto written = std::filesystem::last_write_time(Placed(kMd5));
+    // A destination of its own per run: Windows can't remove the folder the
+    // run left as the current one.
+    const std::string destination = keep ? "kept" : "made-now";
+    Execute({.PreserveModificationTime = keep}, destination);
+    const auto written = std::filesystem::last_write_time(Placed(kMd5, destination));
     const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(
         std::chrono::file_clock::to_sys(written).time_since_epoch());
     EXPECT_EQ(seconds.count() == kFirstSeen, keep);

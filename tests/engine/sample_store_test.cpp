@@ -29,6 +29,8 @@ class TPrefixStore : public TSampleStore {
     through_buffer.kernel_copy = false;
     return file_system_.CopyContents(source, target, through_buffer);
   }
+  // A file "locked:{sample}" is sealed too, but its sample can't be read, as
+  // a zip of another password's: its size is told, its contents are not.
   std::optional<std::uint64_t> SizeOf(const std::string& path) override {
     const auto sealed = Unsealed(path);
     if (!sealed) return std::nullopt;
@@ -36,7 +38,7 @@ class TPrefixStore : public TSampleStore {
   }
   std::optional<std::string> Sha256Of(const std::string& path) override {
     const auto sealed = Unsealed(path);
-    if (!sealed) return std::nullopt;
+    if (!sealed || locked_) return std::nullopt;
     TContentDigest digest(TDigestKind::Sha256);
     digest.Update(sealed->data(), sealed->size());
     return digest.HexDigest();
@@ -58,11 +60,15 @@ class TPrefixStore : public TSampleStore {
       bytes.append(chunk, got);
     }
     file_system_.Close(opened.handle);
+    locked_ = bytes.starts_with(kLocked);
+    if (locked_) return bytes.substr(kLocked.size());
     if (!bytes.starts_with(kSeal)) return std::nullopt;
     return bytes.substr(kSeal.size());
   }
 
+  static constexpr std::string_view kLocked = "locked:";
   TFileSystem& file_system_;
+  bool locked_ = false;
 };
 
 // AVP32 lines naming T:\x\{name} as infected by Vir.
@@ -106,9 +112,9 @@ TEST_F(SampleStoreTest, IdenticalContentsAndDuplicatesAreToldByWhatASealedFileHo
   MakeFile("x/b.com", "b");
   MakeFile("r.rep", Report({"a.com", "b.com"}));
   // a.com already stands sealed under another name; b.com's name holds a file
-  // that is no seal of it.
+  // that is no seal of it, nor b.com itself.
   MakeFile("d/V/Vir/old.sealed", "sealed:a");
-  MakeFile("d/V/Vir/b.com.sealed", "b");
+  MakeFile("d/V/Vir/b.com.sealed", "not b");
   const TSortSwitches switches{
       .KeepDuplicates = false, .HashContents = true, .SkipIdentical = true};
 
@@ -124,13 +130,54 @@ TEST_F(SampleStoreTest, IdenticalContentsAndDuplicatesAreToldByWhatASealedFileHo
               }));
   }
   EXPECT_EQ(ReadHostFile(Host("d/V/Vir/4711-b.com.sealed")), "sealed:b");
-  EXPECT_EQ(ReadHostFile(Host("d/V/Vir/b.com.sealed")), "b");
+  EXPECT_EQ(ReadHostFile(Host("d/V/Vir/b.com.sealed")), "not b");
   // A rerun finds both inside the tree.
   EXPECT_EQ(Body(Run("T:\\r.rep", "T:\\d", switches)),
             (std::vector<std::string>{
                 "File \"T:\\d\\V\\Vir\\old.sealed\" already exist - deleting duplicate.",
                 "File \"T:\\d\\V\\Vir\\4711-b.com.sealed\" already exist - deleting duplicate.",
             }));
+}
+
+// A tree sorted into with either store holds samples in both forms: a
+// sample stands once, sealed or as it is, whichever store the run writes with.
+TEST_F(SampleStoreTest, ASampleStandingInTheOtherFormIsNotStoredAgain) {
+  MakeFile("x/a.com", "a");
+  MakeFile("x/b.com", "b");
+  MakeFile("r.rep", Report({"a.com", "b.com"}));
+  MakeFile("d/V/Vir/a.com", "a");
+  MakeFile("d/V/Vir/b.com.sealed", "sealed:b");
+  const std::vector<std::string> both_stand = {
+      "File \"T:\\d\\V\\Vir\\a.com\" already exist - deleting duplicate.",
+      "File \"T:\\d\\V\\Vir\\b.com.sealed\" already exist - deleting duplicate."};
+
+  // Sealing: a.com stands as it is.
+  EXPECT_EQ(Body(Run("T:\\r.rep", "T:\\d", {.SkipIdentical = true})), both_stand);
+
+  // As they are: b.com stands sealed, read back through the sealing store.
+  store_ = nullptr;
+  TSortingRun plain(kProgramCaption, "T:\\r.rep", "T:\\d", {.SkipIdentical = true}, protocol_,
+                    progress_, host_, TRunPlatform{faulty_, clock_, TRegionalSettings{}, random_});
+  plain.ReadSealedSamplesWith(sealing_);
+  plain.Execute();
+  EXPECT_EQ(Body(protocol_.Lines()), both_stand);
+  EXPECT_EQ(plain.Counters().NewFiles, 0);
+}
+
+// A sealed file whose sample can't be read holds other contents, and the
+// protocol says so once.
+TEST_F(SampleStoreTest, ASealedFileThatCantBeReadIsNotedOnceAndHoldsOtherContents) {
+  MakeFile("x/a.com", "a");
+  MakeFile("x/b.com", "b");
+  MakeFile("r.rep", Report({"a.com", "b.com"}));
+  MakeFile("d/V/Vir/old.sealed", "locked:a");
+
+  EXPECT_EQ(
+      Body(Run("T:\\r.rep", "T:\\d", {.SkipIdentical = true})),
+      (std::vector<std::string>{"Zip \"T:\\d\\V\\Vir\\old.sealed\" can't be read with the "
+                                "store's password: what it holds counts as other contents."}));
+  EXPECT_EQ(ReadHostFile(Host("d/V/Vir/a.com.sealed")), "sealed:a");
+  EXPECT_EQ(ReadHostFile(Host("d/V/Vir/b.com.sealed")), "sealed:b");
 }
 
 }  // namespace

@@ -1,7 +1,10 @@
-// Any bytes as a zip archive on the temporary drive T:, listed and then read
-// whole, every member wanted, with a right password and a wrong one that
+// Any bytes as an archive on the temporary drive T: (a zip, 7z, tar or
+// compressed tar, rar, as its beginning tells), listed and then read whole,
+// every member wanted, with a right password and, in a zip, a wrong one that
 // passes the check of the first sealed member when one is found (so that
-// member is read again after the others); then the archive is zipped again
+// member is read again after the others); a 7z sealed with AES goes through
+// the 7-Zip program, whose listing and output are taken apart as they come.
+// Then the archive is zipped again
 // under a name of the input's first bytes and under each member's name,
 // neither of them UTF-8 as a rule. Besides the sanitizers' findings, a
 // member that gets more contents than its entry says, or that does not
@@ -23,7 +26,7 @@
 namespace sortilex {
 namespace {
 
-constexpr const char* kArchive = "T:\\a.zip";
+constexpr const char* kArchive = "T:\\a.arc";
 constexpr const char* kRezipped = "T:\\b.zip";
 
 // The passwords tried for one that passes a check, and their longest name
@@ -88,6 +91,8 @@ bool SomePasses(TFileSystem& file_system, std::size_t ordinal, int count) {
 // by halving the candidates: libarchive keeps the first of them that passes.
 // "wrong" when the member is not sealed traditionally, or none passes.
 std::string PassingPassword(TFileSystem& file_system, const TArchiveListing& listing) {
+  // Only a zip's traditional encryption checks a password by one byte.
+  if (ArchiveKindOf(file_system, kArchive) != TArchiveKind::Zip) return "wrong";
   std::size_t ordinal = 0;
   while (ordinal < listing.members.size() && !listing.members[ordinal].encrypted) ++ordinal;
   if (ordinal == listing.members.size() || !SomePasses(file_system, ordinal, kCandidates)) {
@@ -128,7 +133,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // One drive for the whole campaign; each input replaces the archive on it.
   static testing::TTestDrive drive;
   TFileSystem& file_system = drive.FileSystem();
-  testing::WriteHostFile(drive.Host("a.zip"),
+  testing::WriteHostFile(drive.Host("a.arc"),
                          std::string(reinterpret_cast<const char*>(data), size));
 
   const TArchiveListing listing = ListArchiveMembers(file_system, kArchive);
