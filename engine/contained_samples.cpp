@@ -49,7 +49,9 @@ void TSortingRun::StageContainedSamples() {
       if (wanted == wants.records.end()) return nullptr;
       const std::optional<TFileTime> modified =
           switches_.PreserveModificationTime ? file.modified : std::nullopt;
-      TStagingSink& sink = sinks.emplace_back(platform_.file_system, stop, finished, modified);
+      // A plan keeps no contents to hash later.
+      TStagingSink& sink = sinks.emplace_back(platform_.file_system, stop, finished, modified,
+                                              switches_.HashContents || writer_->Plans());
       for (const std::size_t i : wanted->second) {
         TStagedSample& staged = staged_[i];
         // A file the container holds twice arrives once.
@@ -80,6 +82,18 @@ void TSortingRun::StageContainedSamples() {
     SetCopyProgress();
     PlaceReadyRecords(false);
   }
+}
+
+const std::string& TSortingRun::StagedSha256(TStagedSample& staged) {
+  if (staged.sha256.empty() && !staged.temporary.empty()) {
+    TFileSystem& fs = platform_.file_system;
+    const TOpenResult opened = fs.Open(staged.temporary, kReadExisting);
+    if (opened.code == result::kSuccess) {
+      staged.sha256 = Sha256OfOpenFile(fs, opened.handle).value_or("");
+      fs.Close(opened.handle);
+    }
+  }
+  return staged.sha256;
 }
 
 bool TSortingRun::StagedWhole(std::size_t record) const {

@@ -259,7 +259,7 @@ void TSortingRun::PlaceContained(std::size_t i) {
   }
   if (switches_.SkipIdentical) {
     const std::optional<std::string> identical =
-        identical_.Find(directory, sample.size, [&] { return sample.sha256; });
+        identical_.Find(directory, sample.size, [&] { return StagedSha256(sample); });
     if (identical) {
       DropDuplicate(i, *identical, false);
       return;
@@ -268,8 +268,8 @@ void TSortingRun::PlaceContained(std::size_t i) {
   std::string placed_at = target;
   TPlacement placement = TPlacement::Copied;
   if (const std::optional<TFilePath> standing = writer_->FileAt(target)) {
-    if (!switches_.KeepDuplicates &&
-        HoldsContents(*standing, *standing == TFilePath{target}, sample.size, sample.sha256)) {
+    if (!switches_.KeepDuplicates && HoldsContents(*standing, *standing == TFilePath{target},
+                                                   sample.size, StagedSha256(sample))) {
       DropDuplicate(i, target, false);
       return;
     }
@@ -277,6 +277,7 @@ void TSortingRun::PlaceContained(std::size_t i) {
     placed_at = DuplicateTarget(directory, stored_name);
     placement = TPlacement::KeptDuplicate;
   }
+  if (switches_.HashContents) results_.SetSha256(i, StagedSha256(sample));
   if (!writer_->NameTemporary(sample.temporary, path, placed_at,
                               switches_.PreserveModificationTime)) {
     CopyFailed(i, path, placed_at);
@@ -287,9 +288,9 @@ void TSortingRun::PlaceContained(std::size_t i) {
   ++copies_placed_;
   counters_.BytesCopied += static_cast<std::int64_t>(sample.size);
   if (switches_.SkipIdentical) {
-    identical_.Add(directory, placed_at, std::nullopt, sample.size, sample.sha256);
+    identical_.Add(directory, placed_at, std::nullopt, sample.size,
+                   sample.sha256.empty() ? std::nullopt : std::optional(sample.sha256));
   }
-  if (switches_.HashContents) results_.SetSha256(i, sample.sha256);
   NoteOutcome(i, placement, placed_at);
 }
 

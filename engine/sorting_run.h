@@ -122,6 +122,9 @@ class TSortingRun {
   void StageContainedSamples();
   // Places record i's sample staged from a container.
   void PlaceContained(std::size_t record);
+  // The SHA-256 of a sample staged whole, read from its temporary unless it
+  // was taken on its way; empty when it can't be read.
+  const std::string& StagedSha256(TStagedSample& staged);
   // True when record i's sample arrived whole from its container and waits
   // in its temporary to be named.
   bool StagedWhole(std::size_t record) const;

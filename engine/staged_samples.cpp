@@ -20,7 +20,7 @@ void TStagingSink::NotWritten(TTarget& target, TResultCode code) {
 bool TStagingSink::Take(std::span<const char> chunk) {
   if (stop_()) return false;
   size_ += chunk.size();
-  sha256_->Update(chunk.data(), chunk.size());
+  if (sha256_) sha256_->Update(chunk.data(), chunk.size());
   for (TTarget& target : targets_) {
     if (target.checked) target.checked->Update(chunk.data(), chunk.size());
     if (!target.file.IsOpen() || target.not_written) continue;
@@ -38,7 +38,7 @@ bool TStagingSink::Take(std::span<const char> chunk) {
 // no chunk taken before went beyond that length.
 void TStagingSink::Restart() {
   size_ = 0;
-  sha256_.emplace(TDigestKind::Sha256);
+  if (sha256_) sha256_.emplace(TDigestKind::Sha256);
   for (TTarget& target : targets_) {
     if (target.checked) {
       target.checked = std::make_unique<TContentDigest>(DigestKindOf(target.expected_digest));
@@ -51,7 +51,7 @@ void TStagingSink::Restart() {
 }
 
 void TStagingSink::Finish(const TArchiveFailure& failure) {
-  const std::string sha256 = sha256_->HexDigest();
+  const std::string sha256 = sha256_ ? sha256_->HexDigest() : "";
   for (TTarget& target : targets_) {
     TStagedSample& staged = *target.staged;
     if (target.file.IsOpen()) {

@@ -19,6 +19,8 @@ namespace sortilex {
 struct TStagedSample {
   std::string temporary;  // its file in the virus directory; empty in a plan, or once named
   std::uint64_t size = 0;
+  // Taken on the way where it is sure to be needed; otherwise read from the
+  // temporary when first asked for.
   std::string sha256;
   bool arrived = false;
   // Why it did not arrive whole; or the digest it had instead of the one the
@@ -37,14 +39,17 @@ class TStagingSink : public TContainedSink {
  public:
   // `stop` is asked before every chunk; `finished` is told of each record's
   // sample once it arrived whole or failed. With `modified`, every file
-  // written gets that last-modified time once it is whole.
+  // written gets that last-modified time once it is whole. With `hash`, the
+  // SHA-256 of the contents is taken on their way.
   TStagingSink(TFileSystem& file_system, std::function<bool()> stop,
                std::function<void(const TStagedSample&)> finished,
-               std::optional<TFileTime> modified)
+               std::optional<TFileTime> modified, bool hash)
       : file_system_(file_system),
         stop_(std::move(stop)),
         finished_(std::move(finished)),
-        modified_(modified) {}
+        modified_(modified) {
+    if (hash) sha256_.emplace(TDigestKind::Sha256);
+  }
 
   // One more record wants the file: written to `file` (none in a plan), its
   // contents checked against `expected_digest` unless that is empty.
@@ -73,7 +78,7 @@ class TStagingSink : public TContainedSink {
   std::function<void(const TStagedSample&)> finished_;
   const std::optional<TFileTime> modified_;
   std::vector<TTarget> targets_;
-  std::optional<TContentDigest> sha256_{std::in_place, TDigestKind::Sha256};
+  std::optional<TContentDigest> sha256_;
   std::uint64_t size_ = 0;
 };
 
