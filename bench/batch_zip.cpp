@@ -2,11 +2,13 @@
 // encrypted zip holding a batch of samples named VirusShare_{md5}, and the
 // family of each sample as a family labeller writes it ({md5} {family}).
 //
-//   sortilex_batch_zip [--aes256] [--password WORD] [--seed N] SAMPLES DIR
+//   sortilex_batch_zip [--aes256] [--password WORD] [--seed N] [--sizes LEAST-MOST]
+//                      SAMPLES DIR
 //
 // writes DIR/batch.zip and DIR/families.txt. The samples are generated as
-// the benchmark's collection is (sizes around a median of 32 KiB), written
-// loose below DIR only while they are zipped.
+// the benchmark's collection is (sizes around a median of 32 KiB, or evenly
+// between LEAST and MOST bytes), written loose below DIR only while they are
+// zipped.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -50,6 +52,7 @@ std::string Md5Of(TFileSystem& file_system, TFileHandle file) {
 int Main(int argc, char** argv) {
   TZipSealing sealing;
   std::uint64_t seed = 28;
+  std::optional<TSizeRange> sizes;
   int arg = 1;
   for (; arg < argc && std::string(argv[arg]).starts_with("--"); ++arg) {
     const std::string option = argv[arg];
@@ -59,12 +62,18 @@ int Main(int argc, char** argv) {
       sealing.password = argv[++arg];
     } else if (option == "--seed" && arg + 1 < argc) {
       seed = std::stoull(argv[++arg]);
+    } else if (option == "--sizes" && arg + 1 < argc) {
+      const std::string range = argv[++arg];
+      sizes = TSizeRange{std::stoull(range.substr(0, range.find('-'))),
+                         std::stoull(range.substr(range.find('-') + 1))};
     } else {
       break;
     }
   }
   if (argc - arg != 2) {
-    std::fprintf(stderr, "usage: %s [--aes256] [--password WORD] [--seed N] SAMPLES DIR\n",
+    std::fprintf(stderr,
+                 "usage: %s [--aes256] [--password WORD] [--seed N] [--sizes LEAST-MOST] SAMPLES "
+                 "DIR\n",
                  argv[0]);
     return 64;
   }
@@ -74,7 +83,8 @@ int Main(int argc, char** argv) {
 
   std::mt19937_64 random(seed);
   const fs::path loose = directory / "loose";
-  const TCollection collection = GenerateCollection(loose, count, VirusNames(500, random), random);
+  const TCollection collection =
+      GenerateCollection(loose, count, VirusNames(500, random), random, sizes);
 
   TPosixFileSystem file_system;
   const TOpenResult zip = file_system.Open((directory / "batch.zip").string(), kZipMode);

@@ -74,13 +74,17 @@ std::vector<std::string> VirusNames(std::size_t count, std::mt19937_64& random) 
 }
 
 TCollection GenerateCollection(const std::filesystem::path& directory, std::size_t files,
-                               const std::vector<std::string>& viruses, std::mt19937_64& random) {
+                               const std::vector<std::string>& viruses, std::mt19937_64& random,
+                               std::optional<TSizeRange> sizes) {
   TCollection collection;
   for (std::size_t i = 0; i < files; ++i) {
     const std::filesystem::path folder = directory / ("d" + std::to_string(i / kFilesPerDirectory));
     if (i % kFilesPerDirectory == 0) std::filesystem::create_directories(folder);
+    const std::uint64_t size =
+        sizes ? std::uniform_int_distribution<std::uint64_t>(sizes->least, sizes->most)(random)
+              : DrawSize(random);
     TSample sample{folder / ("sample" + std::to_string(i) + ".exe"),
-                   viruses[random() % viruses.size()], DrawSize(random)};
+                   viruses[random() % viruses.size()], size};
     WriteBytes(sample.host_path, sample.size, random);
     collection.total_bytes += sample.size;
     collection.samples.push_back(std::move(sample));

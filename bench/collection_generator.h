@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -26,11 +27,19 @@ struct TCollection {
 // names can't hold.
 std::vector<std::string> VirusNames(std::size_t count, std::mt19937_64& random);
 
+// The sizes of a collection's samples, drawn evenly between two bounds.
+struct TSizeRange {
+  std::uint64_t least = 0;
+  std::uint64_t most = 0;
+};
+
 // Writes `files` samples below `directory` in subdirectories of a hundred,
 // with sizes drawn around a median of 32 KiB: a few of several MiB, some
-// empty. Each sample gets one of `viruses`.
+// empty; or evenly within `sizes` when given. Each sample gets one of
+// `viruses`.
 TCollection GenerateCollection(const std::filesystem::path& directory, std::size_t files,
-                               const std::vector<std::string>& viruses, std::mt19937_64& random);
+                               const std::vector<std::string>& viruses, std::mt19937_64& random,
+                               std::optional<TSizeRange> sizes = std::nullopt);
 
 // A report of `kind` that names every sample (by its path on drive Z:),
 // with the header and clean-file lines that real reports hold between them.
