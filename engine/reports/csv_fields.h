@@ -12,7 +12,7 @@ namespace sortilex {
 struct TCsvRecord {
   // The line it begins on, from 1.
   std::size_t line = 0;
-  std::vector<std::string> fields;
+  std::vector<std::string> fields = {};
   // A comment line: its one field is the line's text after the mark.
   bool comment = false;
   // Every quoted field closed and followed by nothing but blanks before its

@@ -78,9 +78,9 @@ const std::string kOtherSha256 = "f44e64e75f3948e9f73f8dfa94721c4ce8cbb4f265c479
 // What a CSV report gave: "LINE HASH NAME" per sample, its notes and why it
 // was refused.
 struct TCsvRead {
-  std::vector<std::string> samples;
-  std::vector<std::string> notes;
-  std::optional<std::string> refusal;
+  std::vector<std::string> samples = {};
+  std::vector<std::string> notes = {};
+  std::optional<std::string> refusal = std::nullopt;
 };
 
 TCsvRead ReadCsv(const std::string& text, const TReportOptions& options = {}) {
