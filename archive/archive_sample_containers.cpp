@@ -1,4 +1,4 @@
-#include "cli/archive_sample_containers.h"
+#include "archive/archive_sample_containers.h"
 
 #include <deque>
 

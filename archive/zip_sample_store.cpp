@@ -1,4 +1,4 @@
-#include "cli/zip_sample_store.h"
+#include "archive/zip_sample_store.h"
 
 #include "archive/archive_reading.h"
 #include "archive/utf8_names.h"

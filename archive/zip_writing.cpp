@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "archive/utf8_names.h"
-#include "filesys/temporary_file.h"
 
 namespace sortilex {
 
@@ -150,28 +149,6 @@ TZipWriteOutcome TZipWriter::Finish() {
   }
   state_->broken.failure = "The archive is finished";
   return {};
-}
-
-TZipWriteOutcome StoreZipped(TFileSystem& file_system, TFileHandle source,
-                             const std::string& directory, const std::string& zip_name,
-                             const std::string& member_name, const TZipSealing& sealing,
-                             const TCopyControl& control,
-                             const std::function<std::string()>& temporary_name) {
-  const TTemporaryFile temporary = CreateTemporaryFile(file_system, directory, temporary_name);
-  TZipWriteOutcome outcome;
-  if ((outcome.code = temporary.opened.code) != result::kSuccess) return outcome;
-  {
-    TZipWriter writer(file_system, temporary.opened.handle, sealing);
-    outcome = writer.Add(member_name, source, control, true);
-    if (outcome.Succeeded()) outcome = writer.Finish();
-  }
-  const TResultCode closed = file_system.Close(temporary.opened.handle);
-  if (outcome.Succeeded()) outcome.code = closed;
-  if (outcome.Succeeded()) {
-    outcome.code = file_system.RenameNoReplace(temporary.path, directory + "\\" + zip_name);
-  }
-  if (!outcome.Succeeded()) file_system.Remove(temporary.path);
-  return outcome;
 }
 
 }  // namespace sortilex

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -58,17 +57,5 @@ class TZipWriter {
   struct TState;
   std::unique_ptr<TState> state_;
 };
-
-// Writes `{directory}\{zip_name}` holding one member, `member_name`, with
-// the contents and the time of `source`, sealed as asked. Whole or nothing: the archive
-// is built under a temporary name in `directory` drawn from
-// `temporary_name` and given its own name only once it is complete, never
-// replacing anything (183 when the name is taken). On any failure or stop
-// the temporary is removed and nothing else has changed.
-TZipWriteOutcome StoreZipped(TFileSystem& file_system, TFileHandle source,
-                             const std::string& directory, const std::string& zip_name,
-                             const std::string& member_name, const TZipSealing& sealing,
-                             const TCopyControl& control,
-                             const std::function<std::string()>& temporary_name);
 
 }  // namespace sortilex

@@ -5,7 +5,7 @@
 #include <variant>
 
 #include "cli/run_request.h"
-#include "cli/temporary_file.h"
+#include "cli/system_temporary_file.h"
 #include "filesys/file_system.h"
 
 namespace sortilex {
@@ -46,7 +46,7 @@ class TPreparedReport {
   const std::string& Path() const { return path_; }
 
  private:
-  TTemporaryFile file_;
+  TSystemTemporaryFile file_;
   std::string path_;
 };
 

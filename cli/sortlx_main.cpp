@@ -27,9 +27,9 @@
 #include "filesys/system_file_system.h"
 #include "program_version.h"
 #ifdef SORTILEX_WITH_ARCHIVES
+#include "archive/archive_sample_containers.h"
 #include "archive/zip_password.h"
-#include "cli/archive_sample_containers.h"
-#include "cli/zip_sample_store.h"
+#include "archive/zip_sample_store.h"
 #endif
 
 namespace sortilex {

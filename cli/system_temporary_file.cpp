@@ -1,4 +1,4 @@
-#include "cli/temporary_file.h"
+#include "cli/system_temporary_file.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -44,7 +44,7 @@ bool WriteAll(int file, std::string_view contents) {
 
 }  // namespace
 
-TTemporaryFile::TTemporaryFile(std::string_view contents) {
+TSystemTemporaryFile::TSystemTemporaryFile(std::string_view contents) {
   const std::filesystem::path folder = std::filesystem::temp_directory_path();
   std::string name = (folder / "sortlx-report-XXXXXX").string();
   // mkstemp makes the file itself, never following a name planted there,
@@ -68,6 +68,6 @@ TTemporaryFile::TTemporaryFile(std::string_view contents) {
   }
 }
 
-TTemporaryFile::~TTemporaryFile() { std::remove(host_path_.c_str()); }
+TSystemTemporaryFile::~TSystemTemporaryFile() { std::remove(host_path_.c_str()); }
 
 }  // namespace sortilex

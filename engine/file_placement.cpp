@@ -2,10 +2,10 @@
 #include <optional>
 #include <utility>
 
-#include "engine/reports/sample_hashes.h"
 #include "engine/sorting_run.h"
 #include "engine/temporary_names.h"
 #include "filesys/ascii_case.h"
+#include "filesys/content_digest.h"
 #include "filesys/same_contents.h"
 
 namespace sortilex {

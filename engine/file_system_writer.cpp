@@ -3,7 +3,6 @@
 #include <span>
 
 #include "engine/reports/name_limits.h"
-#include "engine/reports/sample_hashes.h"
 #include "engine/temporary_names.h"
 #include "filesys/content_digest.h"
 #include "filesys/observe_contents.h"

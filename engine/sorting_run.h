@@ -88,9 +88,6 @@ class TSortingRun {
   // True when the run aborted because the report is of no format it knows
   // (or not of the one named).
   bool ReportUnrecognised() const { return report_unrecognised_; }
-  // True when moving failed to put the copies on stable storage, so that
-  // every original was kept.
-  bool FlushFailed() const { return flush_failed_; }
   // True when the run finished but some record was not placed or some
   // original not deleted.
   bool Incomplete() const { return failures_ > 0 || flush_failed_; }

@@ -1,6 +1,6 @@
 #include "engine/staged_samples.h"
 
-#include "engine/reports/sample_hashes.h"
+#include "filesys/content_digest.h"
 
 namespace sortilex {
 

@@ -9,6 +9,15 @@ namespace sortilex {
 
 enum class TDigestKind { Md5, Sha1, Sha256 };
 
+// How many hex digits each kind's digest is written with.
+inline constexpr std::size_t kMd5HexDigits = 32;
+inline constexpr std::size_t kSha1HexDigits = 40;
+inline constexpr std::size_t kSha256HexDigits = 64;
+
+// Which digest a hex digest is, by its length: a SHA-256's, a SHA-1's, or
+// else an MD5's.
+TDigestKind DigestKindOf(std::string_view hex);
+
 // A message digest fed piece by piece, as a file's contents pass through a
 // copy, so no file has to be read a second time for its digest. OpenSSL's
 // EVP computes it on Linux, the system's BCrypt on Windows.

@@ -39,10 +39,6 @@ class TForm1 : public QWidget, public TRunHost {
   TForm1(TDesktopServices services, TForm3& settings, TForm4& protocol_window,
          QWidget* parent = nullptr);
 
-  // The current directory when the window was made; "Display help" reads
-  // manual.txt there.
-  const std::string& StartDirectory() const { return start_directory_; }
-
   // The destination chooser and the about box, shown modally by "..." beside
   // the destination field and by "About program...": each click makes a new
   // one, which goes when its modal display ends.
@@ -103,6 +99,8 @@ class TForm1 : public QWidget, public TRunHost {
   TDesktopServices services_;
   TForm3& settings_;
   TForm4& protocol_window_;
+  // The current directory when the window was made; "Display help" reads
+  // manual.txt there.
   std::string start_directory_;
   TProtocolPrinter printer_;
   // The open-file dialog starts with the file last confirmed in it, under the

@@ -6,10 +6,6 @@ namespace sortilex {
 
 namespace {
 
-constexpr std::size_t kMd5Digits = 32;
-constexpr std::size_t kSha1Digits = 40;
-constexpr std::size_t kSha256Digits = 64;
-
 bool IsHexDigit(char c) {
   return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
 }
@@ -23,7 +19,8 @@ const std::string& TSampleHashes::Shown() const {
 }
 
 std::optional<std::string> HashHex(std::string_view text) {
-  if (text.size() != kMd5Digits && text.size() != kSha1Digits && text.size() != kSha256Digits) {
+  if (text.size() != kMd5HexDigits && text.size() != kSha1HexDigits &&
+      text.size() != kSha256HexDigits) {
     return std::nullopt;
   }
   if (!std::all_of(text.begin(), text.end(), IsHexDigit)) return std::nullopt;
@@ -34,28 +31,17 @@ std::optional<std::string> HashHex(std::string_view text) {
   return hex;
 }
 
-TDigestKind DigestKindOf(std::string_view hash) {
-  switch (hash.size()) {
-    case kSha256Digits:
-      return TDigestKind::Sha256;
-    case kSha1Digits:
-      return TDigestKind::Sha1;
-    default:
-      return TDigestKind::Md5;
-  }
-}
-
 bool AddHash(TSampleHashes& hashes, std::string_view text) {
   std::optional<std::string> hex = HashHex(text);
   if (!hex) return false;
-  switch (hex->size()) {
-    case kSha256Digits:
+  switch (DigestKindOf(*hex)) {
+    case TDigestKind::Sha256:
       hashes.sha256 = std::move(*hex);
       break;
-    case kSha1Digits:
+    case TDigestKind::Sha1:
       hashes.sha1 = std::move(*hex);
       break;
-    default:
+    case TDigestKind::Md5:
       hashes.md5 = std::move(*hex);
       break;
   }

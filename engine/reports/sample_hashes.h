@@ -24,9 +24,6 @@ struct TSampleHashes {
 // (32, 40 or 64 hex digits, either case).
 std::optional<std::string> HashHex(std::string_view text);
 
-// Which digest a hash of HashHex is, by its length.
-TDigestKind DigestKindOf(std::string_view hash);
-
 // Puts a hash into the field its length tells; false when it is none.
 bool AddHash(TSampleHashes& hashes, std::string_view text);
 

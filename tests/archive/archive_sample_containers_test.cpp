@@ -1,6 +1,6 @@
 // The containers of samples read as zip archives: each file wanted gets its
 // contents through the sink chosen for it, however the archive layer reads.
-#include "cli/archive_sample_containers.h"
+#include "archive/archive_sample_containers.h"
 
 #include <gtest/gtest.h>
 

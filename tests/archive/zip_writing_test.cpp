@@ -22,20 +22,27 @@ using testing::TTestDrive;
 using testing::WriteHostFile;
 
 constexpr TOpenMode kReadMode{TAccess::Read, TDisposition::OpenExisting, TShare::Read};
+constexpr TOpenMode kZipMode{TAccess::Write, TDisposition::CreateNew, TShare::None};
 
 class ZipWritingTest : public ::testing::Test {
  protected:
   TFileSystem& Files() { return drive_.FileSystem(); }
   fs::path Host(const std::string& relative) const { return drive_.Host(relative); }
 
-  // Zips the sample `T:\{source}` as `T:\out\{zip_name}`.
+  // Zips the sample `T:\{source}` as the member `source` of `T:\out\{zip_name}`.
   TZipWriteOutcome Store(const std::string& source, const std::string& zip_name,
                          const TZipSealing& sealing, const TCopyControl& control = {}) {
     const TOpenResult opened = Files().Open("T:\\" + source, kReadMode);
     EXPECT_EQ(opened.code, result::kSuccess);
-    const TZipWriteOutcome outcome =
-        StoreZipped(Files(), opened.handle, "T:\\out", zip_name, source, sealing, control,
-                    [this] { return ".part-" + std::to_string(++temporaries_); });
+    const TOpenResult zip = Files().Open("T:\\out\\" + zip_name, kZipMode);
+    EXPECT_EQ(zip.code, result::kSuccess);
+    TZipWriteOutcome outcome;
+    {
+      TZipWriter writer(Files(), zip.handle, sealing);
+      outcome = writer.Add(source, opened.handle, control, true);
+      if (outcome.Succeeded()) outcome = writer.Finish();
+    }
+    Files().Close(zip.handle);
     Files().Close(opened.handle);
     return outcome;
   }
@@ -62,7 +69,6 @@ class ZipWritingTest : public ::testing::Test {
   }
 
   TTestDrive drive_;
-  int temporaries_ = 0;
 };
 
 TEST_F(ZipWritingTest, AStoredSampleOpensWithUnzip7zAndThisReaderByteForByte) {
@@ -149,18 +155,14 @@ TEST_F(ZipWritingTest, TheCustomaryPasswordAndTraditionalEncryptionByDefault) {
   EXPECT_EQ(listing.members[0].path, name);
 }
 
-TEST_F(ZipWritingTest, NeverReplacesAZipAndLeavesNoTemporaryBehind) {
+TEST_F(ZipWritingTest, AStopEndsTheWritingAndAnAesSealNeedsAPassword) {
   WriteHostFile(Host("a.exe"), "new sample");
-  WriteHostFile(Host("out/a.zip"), "already there");
-  EXPECT_EQ(Store("a.exe", "a.zip", {}).code, result::kAlreadyExists);
-  EXPECT_EQ(ReadHostFile(Host("out/a.zip")), "already there");
-
+  fs::create_directory(Host("out"));
   TCopyControl stopping;
   stopping.stop_requested = [] { return true; };
   EXPECT_TRUE(Store("a.exe", "b.zip", {}, stopping).stopped);
-  EXPECT_EQ(Store("a.exe", "c.zip", {}).code, result::kSuccess);
-  EXPECT_EQ(Store("a.exe", "d.zip", {"", TZipCipher::Aes256}).failure.empty(), false);
-  EXPECT_EQ(OutNames(), (std::vector<std::string>{"a.zip", "c.zip"}));
+  EXPECT_TRUE(Store("a.exe", "c.zip", {}).Succeeded());
+  EXPECT_FALSE(Store("a.exe", "d.zip", {"", TZipCipher::Aes256}).failure.empty());
 }
 
 TEST_F(ZipWritingTest, ReadingBackCountsOnlyAZipOfOneMemberThePasswordOpens) {
