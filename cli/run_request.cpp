@@ -98,7 +98,8 @@ std::variant<TRunRequest, TUsageError> ResolveCommandLine(const TCommandLine& li
   }
   if (request.log_file && !request.report_from_stdin &&
       SameFile(file_system, *request.log_file, *report)) {
-    return TUsageError{"--log " + *line.log_file + " names the report: it would be overwritten"};
+    return TUsageError{"--log " + *line.log_file +
+                       " names the report: the protocol would be written into it"};
   }
   request.report = *report;
   request.destination = *destination;

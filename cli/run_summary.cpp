@@ -4,6 +4,16 @@
 
 namespace sortilex {
 
+namespace {
+
+bool FromADrivesRoot(const TRecordOutcome& outcome) {
+  const std::string& path = outcome.source_path;
+  return outcome.form == TPathForm::Windows && path.size() >= 3 && path[1] == ':' &&
+         (path[2] == '\\' || path[2] == '/');
+}
+
+}  // namespace
+
 void TRunSummary::Count(const TRecordOutcome& outcome) {
   switch (outcome.placement) {
     case TPlacement::Copied:
@@ -15,6 +25,7 @@ void TRunSummary::Count(const TRecordOutcome& outcome) {
       break;
     case TPlacement::Missing:
       ++missing_;
+      if (FromADrivesRoot(outcome)) ++missing_on_drives_;
       break;
     case TPlacement::CopyError:
       ++failed_;
@@ -31,7 +42,10 @@ std::string TRunSummary::Line(std::chrono::seconds elapsed) const {
                      std::to_string(identical_) + " identical, " + std::to_string(missing_) +
                      " missing, " + std::to_string(failed_) + " failed in " + DurationText(elapsed);
   if (missing_ > 0 && placed_ + identical_ + failed_ == 0) {
-    line += " (no file of the report was found: is --base right?)";
+    // A report written on Windows names its drives, which --drive maps.
+    const bool on_drives = 2 * missing_on_drives_ > missing_;
+    line += on_drives ? " (no file of the report was found: is --drive right?)"
+                      : " (no file of the report was found: is --base right?)";
   }
   return line;
 }

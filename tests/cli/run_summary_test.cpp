@@ -9,11 +9,16 @@ namespace {
 using namespace std::chrono_literals;
 
 TEST(RunSummary, CountsEachRecordOnceAndHintsWhenNoFileWasFound) {
-  const auto outcome = [](TPlacement placement, TOriginalFate original = TOriginalFate::Kept) {
+  const auto outcome = [](TPlacement placement, TOriginalFate original = TOriginalFate::Kept,
+                          std::string path = "a\\b.com") {
     TRecordOutcome settled;
     settled.placement = placement;
     settled.original = original;
+    settled.source_path = std::move(path);
     return settled;
+  };
+  const auto on_drive_c = [&](std::string path) {
+    return outcome(TPlacement::Missing, TOriginalFate::Kept, std::move(path));
   };
   struct TCase {
     std::vector<TRecordOutcome> outcomes;
@@ -28,6 +33,11 @@ TEST(RunSummary, CountsEachRecordOnceAndHintsWhenNoFileWasFound) {
       {{outcome(TPlacement::Missing), outcome(TPlacement::Missing)},
        "sortlx: 0 placed, 0 identical, 2 missing, 0 failed in 0:01:05 (no file of the report "
        "was found: is --base right?)"},
+      // A report written on Windows: its drives are for --drive to map.
+      {{on_drive_c("C:\\VIRUSES\\a.com"), on_drive_c("C:/VIRUSES/b.com"),
+        outcome(TPlacement::Missing)},
+       "sortlx: 0 placed, 0 identical, 3 missing, 0 failed in 0:01:05 (no file of the report "
+       "was found: is --drive right?)"},
   };
   for (const TCase& c : cases) {
     TRunSummary summary;
