@@ -9,6 +9,7 @@
 
 #include "archive/seven_zip_program.h"
 #include "archive/utf8_names.h"
+#include "filesys/system_error_text.h"
 
 namespace sortilex {
 
@@ -53,7 +54,7 @@ struct TArchiveFile {
 
   void Failed(TResultCode code) {
     failure = code;
-    failure_words = file_system.LastFailureReason();
+    failure_words = SystemErrorText(code);
   }
 };
 
@@ -227,7 +228,7 @@ TArchiveOutcome OpenReader(TArchiveFile& file, TArchiveKind kind,
   TResultCode code = result::kSuccess;
   if ((code = file.file_system.Seek(file.handle, 0)) != result::kSuccess ||
       (code = file.file_system.Size(file.handle, file.size)) != result::kSuccess) {
-    return {TArchiveError::ReadFailed, code, file.file_system.LastFailureReason()};
+    return {TArchiveError::ReadFailed, code, SystemErrorText(code)};
   }
   file.position = 0;
   reader = TArchive(archive_read_new(), archive_read_free);
@@ -394,13 +395,13 @@ TOpenedArchive OpenArchive(TFileSystem& file_system, const std::string& path) {
   TOpenedArchive archive{file_system.Open(path, kArchiveMode)};
   if (archive.opened.code != result::kSuccess) {
     archive.outcome = {TArchiveError::ReadFailed, archive.opened.code,
-                       file_system.LastFailureReason()};
+                       SystemErrorText(archive.opened.code)};
     return archive;
   }
   TResultCode code = result::kSuccess;
   const std::string beginning = Beginning(file_system, archive.opened.handle, code);
   if (code != result::kSuccess) {
-    archive.outcome = {TArchiveError::ReadFailed, code, file_system.LastFailureReason()};
+    archive.outcome = {TArchiveError::ReadFailed, code, SystemErrorText(code)};
   } else if ((archive.kind = KindOf(beginning)) == TArchiveKind::None) {
     archive.outcome = {TArchiveError::NotArchive, result::kSuccess, ""};
   }

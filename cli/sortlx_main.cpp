@@ -12,7 +12,7 @@
 #include "cli/command_line.h"
 #include "cli/console_lines.h"
 #include "cli/engine_choice.h"
-#include "cli/failure_message.h"
+#include "cli/failure_words.h"
 #include "cli/json_records.h"
 #include "cli/report_preparation.h"
 #include "cli/run_request.h"
@@ -24,6 +24,7 @@
 #include "engine/silent_sinks.h"
 #include "engine/sorting_run.h"
 #include "filesys/in_out_error.h"
+#include "filesys/system_error_text.h"
 #include "filesys/system_file_system.h"
 #include "program_version.h"
 #ifdef SORTILEX_WITH_ARCHIVES
@@ -79,31 +80,18 @@ class TConsoleObserver : public TRunObserver {
     bool verbose = false;
   };
   TConsoleObserver(TShown shown, TConsoleLines& lines, TFileSystem& file_system,
-                   std::string destination, TTerminalProgress* bar)
-      : shown_(shown),
-        lines_(lines),
-        file_system_(file_system),
-        destination_(std::move(destination)),
-        bar_(bar) {}
-  void FailureLine(std::string_view line) override {
-    const std::optional<TFailureMessage> message = FailureMessage(line, file_system_, destination_);
-    if (!message) return;
-    // Only the records' JSON lines give the reasons again.
-    if (shown_.json && !message->path.empty()) reasons_[message->path] = message->reason;
-    if (shown_.failures) return;
+                   TTerminalProgress* bar)
+      : shown_(shown), lines_(lines), file_system_(file_system), bar_(bar) {}
+  // Each failure once: one that follows from another told before is left
+  // out.
+  void Failed(const TRunFailure& failure) override {
+    if (shown_.failures || failure.follows) return;
     if (bar_) bar_->Clear();
-    lines_.Error(message->text);
+    lines_.Error(FailureLine(failure, file_system_));
   }
   void RecordSettled(const TRecordOutcome& outcome) override {
     lines_.Tick();
     summary_.Count(outcome);
-    // A sample its archive did not give up: the protocol's lines give no
-    // system's reason, the archive's own is told here.
-    if (outcome.archive_failure.Failed() && !shown_.failures) {
-      if (bar_) bar_->Clear();
-      lines_.Error("sortlx: " + Host(outcome.archive) + "/" + outcome.member +
-                   ": not taken from its archive: " + ArchiveFailureText(outcome.archive_failure));
-    }
     const bool placed =
         outcome.placement == TPlacement::Copied || outcome.placement == TPlacement::KeptDuplicate;
     if (shown_.verbose && placed) {
@@ -133,23 +121,27 @@ class TConsoleObserver : public TRunObserver {
     return outcome.placement == TPlacement::Missing || outcome.placement == TPlacement::CopyError ||
            outcome.original == TOriginalFate::DeleteError;
   }
-  // The system's reason the record's failure line gave; a missing file's
-  // reason when no line named its path.
-  std::string Reason(const TRecordOutcome& outcome) const {
-    if (outcome.archive_failure.Failed()) return ArchiveFailureText(outcome.archive_failure);
-    const auto found = reasons_.find(outcome.source_path);
-    if (found != reasons_.end() && !found->second.empty()) return found->second;
-    return outcome.placement == TPlacement::Missing ? std::strerror(ENOENT) : "failed";
+  // Why the record failed: the reason of its first failure; for one that
+  // failed because its directory did, what befell the directory.
+  static std::string Reason(const TRecordOutcome& outcome) {
+    if (!outcome.failure) return "";
+    const TRunFailure& failure = *outcome.failure;
+    const std::string reason = FailureReason(failure);
+    if (failure.kind == TFailureKind::DirectoryNotMade) {
+      return "directory \"" + failure.name + "\" not created" +
+             (reason.empty() ? "" : ": " + reason);
+    }
+    if (failure.kind == TFailureKind::DirectoryNotEntered) {
+      return "directory not entered" + (reason.empty() ? "" : ": " + reason);
+    }
+    return reason;
   }
 
   const TShown shown_;
   TConsoleLines& lines_;
   TFileSystem& file_system_;
-  const std::string destination_;
   TTerminalProgress* bar_;
   TRunSummary summary_;
-  // The latest reason per path a failure line named.
-  std::map<std::string, std::string> reasons_;
 };
 
 // A malformed line of the report, and an archive below --samples that could
@@ -166,7 +158,8 @@ class TNotesOnError : public TReportNoteObserver {
       lines_.Error(note.text);
     } else if (note.kind == TReportNote::TKind::Unreadable) {
       if (bar_) bar_->Clear();
-      lines_.Error("sortlx: " + file_system_.ToHostPath(note.archive).value_or(note.archive) +
+      lines_.Error("sortlx: " +
+                   QuotedForTerminal(file_system_.ToHostPath(note.archive).value_or(note.archive)) +
                    ": archive not read: " + ArchiveFailureText(note.archive_failure));
     }
   }
@@ -207,7 +200,7 @@ std::optional<std::string> LogCannotBeWritten(TFileSystem& file_system,
     return std::nullopt;
   }
   const std::string host = file_system.ToHostPath(log_file).value_or(log_file);
-  return "sortlx: " + host + ": log not opened: " + file_system.LastFailureReason();
+  return "sortlx: " + host + ": log not opened: " + SystemErrorText(log.code);
 }
 
 int UsageError(const std::string& message) {
@@ -292,7 +285,7 @@ int Sortlx(const std::vector<std::string>& args) {
   const bool failures_shown = !request.quiet && (request.json || OutputAndErrorAreOneStream());
   TConsoleObserver observer(
       {.failures = failures_shown, .json = request.json, .verbose = request.verbose}, lines,
-      file_system, request.destination, bar ? &*bar : nullptr);
+      file_system, bar ? &*bar : nullptr);
   TSilentProgress no_bar;
   TSilentHost host;
   TSystemClock clock;
@@ -349,10 +342,10 @@ int Sortlx(const std::vector<std::string>& args) {
   if (request.log_file) {
     try {
       protocol.Save(*request.log_file);
-    } catch (const EFailure&) {
+    } catch (const EFailure& failure) {
       const std::string host =
           file_system.ToHostPath(*request.log_file).value_or(*request.log_file);
-      std::cerr << "sortlx: " << host << ": log not written: " << file_system.LastFailureReason()
+      std::cerr << "sortlx: " << host << ": log not written: " << SystemErrorText(failure.Code())
                 << "\n";
       return kLogNotWritten;
     }

@@ -3,6 +3,7 @@
 #include <unordered_map>
 
 #include "engine/sorting_run.h"
+#include "filesys/system_error_text.h"
 
 namespace sortilex {
 
@@ -58,7 +59,7 @@ void TSortingRun::StageContainedSamples() {
         if (staged.Finished() || !staged.temporary.empty()) continue;
         const TReceivingFile temporary = writer_->CreateTemporary(TargetDirectory(i));
         if (temporary.opened.code != result::kSuccess) {
-          staged.failure = {TArchiveProblem::NotWritten, platform_.file_system.LastFailureReason()};
+          staged.failure = {TArchiveProblem::NotWritten, SystemErrorText(temporary.opened.code)};
           ++staged_finished_;
           continue;
         }

@@ -12,19 +12,6 @@ namespace sortilex {
 
 namespace {
 
-// How the protocol names the kind of a hash the report gives.
-std::string_view DigestName(std::string_view hash) {
-  switch (DigestKindOf(hash)) {
-    case TDigestKind::Md5:
-      return "MD5";
-    case TDigestKind::Sha1:
-      return "SHA-1";
-    case TDigestKind::Sha256:
-      break;
-  }
-  return "SHA-256";
-}
-
 // A duplicate name is r-{base name} with 0 <= r < kDuplicateBound when drawn,
 // 1 <= r <= kDuplicateBound when numbered.
 constexpr std::uint32_t kDuplicateBound = 999999;
@@ -100,9 +87,14 @@ void TSortingRun::PlaceFile(std::size_t i) {
   if (NamesNoFile(records_.Path(i)) || records_.Missing(i)) {
     // Missing, and never scanned further.
     const std::string_view why = records_.MissingLine(i);
-    AppendFailure(why.empty()
-                      ? "File \"" + ShownPath(records_.Path(i)) + "\" doesn`t exists on disk."
-                      : std::string(why));
+    Fail({.kind = TFailureKind::Missing,
+          .record = i,
+          .path = ShownPath(records_.Path(i)),
+          .form = records_.Form(i),
+          .code = why.empty() ? result::kFileNotFound : result::kSuccess,
+          .message = std::string(why)},
+         why.empty() ? "File \"" + ShownPath(records_.Path(i)) + "\" doesn`t exists on disk."
+                     : std::string(why));
     NoteOutcome(i, TPlacement::Missing, "");
     return;
   }
@@ -117,7 +109,13 @@ void TSortingRun::PlaceFile(std::size_t i) {
 
   const bool exists = FileExists(fs, original);
   if (!exists || !UsableBaseName(base)) {
-    AppendFailure("File \"" + path + "\" doesn`t exists on disk.");
+    Fail({.kind = TFailureKind::Missing,
+          .record = i,
+          .path = path,
+          .form = original.form,
+          // A name such as "." or a run's temporary is no file's to store.
+          .code = exists ? result::kInvalidName : result::kFileNotFound},
+         "File \"" + path + "\" doesn`t exists on disk.");
     NoteOutcome(i, TPlacement::Missing, "");
     // A file that has no name of its own to be stored under stays.
     spared_[i - 1] = exists;
@@ -129,7 +127,7 @@ void TSortingRun::PlaceFile(std::size_t i) {
   results_.SetStamp(i, Stamp(fs, original));
   if (records_.Name(i).empty() || NamesNoDirectory(records_.Name(i))) {
     // No virus directory of its own: the file is not stored at all.
-    CopyFailed(i, path, target);
+    CopyFailed(i, path, target, result::kFilenameTooLong);
     return;
   }
 
@@ -172,9 +170,9 @@ void TSortingRun::StoreFile(std::size_t i, const TFilePath& original, const std:
   const TOpenResult source = writer_->OpenOriginal(original);
   const bool opened = source.code == result::kSuccess;
   if (opened) CheckOpenedOriginal(i, source.handle);
-  const bool readable = opened && fs.Size(source.handle, size) == result::kSuccess;
-  TPlaceResult placed;
-  if (!readable) {
+  const TResultCode sized = opened ? fs.Size(source.handle, size) : source.code;
+  TPlaceResult placed{.code = sized};
+  if (sized != result::kSuccess) {
     if (opened) fs.Close(source.handle);
   } else {
     const TPlacing placing{source.handle,
@@ -195,9 +193,11 @@ void TSortingRun::StoreFile(std::size_t i, const TFilePath& original, const std:
     return;
   }
   if (placed.outcome == TPlaceOutcome::Failed) {
-    CopyFailed(i, original.text, target);
-    if (!placed.mismatched_digest.empty())
-      AppendMismatch(i, original.text, placed.mismatched_digest);
+    if (placed.mismatched_digest.empty()) {
+      CopyFailed(i, original.text, target, placed.code);
+    } else {
+      ContentsMismatched(i, original.text, target, placed.mismatched_digest);
+    }
     return;
   }
   ++counters_.NewFiles;
@@ -229,7 +229,8 @@ void TSortingRun::PlaceContained(std::size_t i) {
   const std::string directory = TargetDirectory(i);
   const std::string target = directory + "\\" + stored_name;
   if (!UsableBaseName(base)) {
-    AppendFailure("File \"" + path + "\" doesn`t exists on disk.");
+    Fail({.kind = TFailureKind::Missing, .record = i, .path = path, .code = result::kInvalidName},
+         "File \"" + path + "\" doesn`t exists on disk.");
     NoteOutcome(i, TPlacement::Missing, "");
     return;
   }
@@ -237,23 +238,26 @@ void TSortingRun::PlaceContained(std::size_t i) {
   const auto staged = staged_.find(i);
   if (staged == staged_.end()) {
     // No virus directory of its own: the file is not stored at all.
-    CopyFailed(i, path, target);
+    CopyFailed(i, path, target, result::kFilenameTooLong);
     return;
   }
   TStagedSample& sample = staged->second;
   if (!sample.mismatched_digest.empty()) {
-    CopyFailed(i, path, target);
-    AppendMismatch(i, path, sample.mismatched_digest);
+    ContentsMismatched(i, path, target, sample.mismatched_digest);
     return;
   }
   if (!sample.arrived) {
-    // The archive's failure is the record's outcome: the front ends tell it
-    // from there, in their own words.
+    // The line of the copy, then the one that says why.
     ++counters_.Errors;
     spared_[i - 1] = true;
-    AppendRecordFailure("Error during copying \"" + path + "\" -> \"" + target + "\".");
-    AppendRecordFailure("Sample \"" + path + "\" can't be taken from its archive: " +
-                        ArchiveFailureText(sample.failure) + ".");
+    AppendExplainedFailure("Error during copying \"" + path + "\" -> \"" + target + "\".");
+    Fail({.kind = TFailureKind::NotTakenFromArchive,
+          .record = i,
+          .path = path,
+          .target = target,
+          .archive = sample.failure},
+         "Sample \"" + path +
+             "\" can't be taken from its archive: " + ArchiveFailureText(sample.failure) + ".");
     NoteOutcome(i, TPlacement::CopyError, "");
     return;
   }
@@ -278,9 +282,10 @@ void TSortingRun::PlaceContained(std::size_t i) {
     placement = TPlacement::KeptDuplicate;
   }
   if (switches_.HashContents) results_.SetSha256(i, StagedSha256(sample));
-  if (!writer_->NameTemporary(sample.temporary, path, placed_at,
-                              switches_.PreserveModificationTime)) {
-    CopyFailed(i, path, placed_at);
+  if (const TResultCode named = writer_->NameTemporary(sample.temporary, path, placed_at,
+                                                       switches_.PreserveModificationTime);
+      named != result::kSuccess) {
+    CopyFailed(i, path, placed_at, named);
     return;
   }
   sample.temporary.clear();
@@ -314,21 +319,40 @@ void TSortingRun::DropDuplicate(std::size_t i, const std::string& standing, bool
   NoteOutcome(i, TPlacement::DroppedDuplicate, standing);
 }
 
-void TSortingRun::AppendMismatch(std::size_t i, const std::string& path,
-                                 const std::string& digest) {
+void TSortingRun::ContentsMismatched(std::size_t i, const std::string& path,
+                                     const std::string& target, const std::string& digest) {
+  ++counters_.Errors;
+  spared_[i - 1] = true;
+  // The line of the copy, then the one that says why.
+  AppendExplainedFailure("Error during copying \"" + path + "\" -> \"" + target + "\".");
   const std::string_view expected = records_.ExpectedDigest(i);
-  AppendFailure("Contents of \"" + path + "\" have " + std::string(DigestName(expected)) + " " +
-                digest + ", not " + std::string(expected) + " as the report gives.");
+  Fail({.kind = TFailureKind::Mismatch,
+        .record = i,
+        .path = path,
+        .form = records_.Contained(i) ? TPathForm::Windows : records_.Form(i),
+        .target = target,
+        .expected = std::string(expected),
+        .digest = digest},
+       "Contents of \"" + path + "\" have " + std::string(DigestName(DigestKindOf(expected))) +
+           " " + digest + ", not " + std::string(expected) + " as the report gives.");
+  NoteOutcome(i, TPlacement::CopyError, "");
 }
 
 void TSortingRun::NoteOutcome(std::size_t i, TPlacement placement, std::string target) {
   results_.Note(i, placement, std::move(target));
 }
 
-void TSortingRun::CopyFailed(std::size_t i, const std::string& path, const std::string& target) {
+void TSortingRun::CopyFailed(std::size_t i, const std::string& path, const std::string& target,
+                             TResultCode code) {
   ++counters_.Errors;
   spared_[i - 1] = true;
-  AppendFailure("Error during copying \"" + path + "\" -> \"" + target + "\".");
+  Fail({.kind = TFailureKind::CopyFailed,
+        .record = i,
+        .path = path,
+        .form = records_.Contained(i) ? TPathForm::Windows : records_.Form(i),
+        .target = target,
+        .code = code},
+       "Error during copying \"" + path + "\" -> \"" + target + "\".");
   NoteOutcome(i, TPlacement::CopyError, "");
 }
 

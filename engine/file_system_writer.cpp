@@ -24,13 +24,16 @@ std::string NameInTree(const std::string& path) { return path.substr(path.rfind(
 
 }  // namespace
 
-bool TFileSystemWriter::EnterDestination(const std::string& dest) {
-  // Whether it was made, existed or failed, entering it tells. Below it, the
-  // run follows no link: one planted in the tree can't lead a copy, a
+TResultCode TFileSystemWriter::EnterDestination(const std::string& dest) {
+  // Whether it was made, existed or failed, entering it tells; where it
+  // could not be entered, what kept it from being made says why. Below it,
+  // the run follows no link: one planted in the tree can't lead a copy, a
   // directory or a delete outside.
-  file_system_.MakeDirectory(dest);
-  return file_system_.ChangeDirectory(dest) == result::kSuccess &&
-         file_system_.ConfineBelow(dest) == result::kSuccess;
+  const TResultCode made = file_system_.MakeDirectory(dest);
+  if (const TResultCode entered = file_system_.ChangeDirectory(dest); entered != result::kSuccess) {
+    return Created(made) ? entered : made;
+  }
+  return file_system_.ConfineBelow(dest);
 }
 
 TDirectoryFailures TFileSystemWriter::MakeVirusDirectory(const std::string& dest,
@@ -40,21 +43,25 @@ TDirectoryFailures TFileSystemWriter::MakeVirusDirectory(const std::string& dest
   // Every directory is made relative to the current one. A name too long to
   // name a directory fails as one that can't be created.
   const auto make_virus_directory = [&] {
-    if (NamesNoDirectory(name)) return false;
-    const TResultCode code = file_system_.MakeDirectory(name);
+    const TResultCode code =
+        NamesNoDirectory(name) ? result::kFilenameTooLong : file_system_.MakeDirectory(name);
     failed.name_created = code == result::kSuccess;
-    return Created(code);
+    failed.name_not_made = !Created(code);
+    if (failed.name_not_made) failed.name_code = code;
   };
   if (!letter) {
-    failed.name_not_made = !make_virus_directory();
+    make_virus_directory();
     return failed;
   }
   const TResultCode letter_code = file_system_.MakeDirectory(*letter);
   failed.letter_created = letter_code == result::kSuccess;
   failed.letter_not_made = !Created(letter_code);
-  failed.letter_not_entered = file_system_.ChangeDirectory(dest + *letter) != result::kSuccess;
-  failed.name_not_made = !make_virus_directory();
-  failed.destination_not_entered = file_system_.ChangeDirectory(dest) != result::kSuccess;
+  if (failed.letter_not_made) failed.letter_code = letter_code;
+  failed.letter_entry_code = file_system_.ChangeDirectory(dest + *letter);
+  failed.letter_not_entered = failed.letter_entry_code != result::kSuccess;
+  make_virus_directory();
+  failed.destination_code = file_system_.ChangeDirectory(dest);
+  failed.destination_not_entered = failed.destination_code != result::kSuccess;
   return failed;
 }
 
@@ -73,38 +80,39 @@ TReceivingFile TFileSystemWriter::CreateTemporary(const std::string& directory) 
   return {std::move(made.path), made.opened};
 }
 
-bool TFileSystemWriter::NameTemporary(const std::string& temporary, const std::string& /*source*/,
-                                      const std::string& target, bool keep_time) {
-  if (store_.KeepsFilesAsTheyAre()) {
-    return file_system_.RenameNoReplace(temporary, target) == result::kSuccess;
-  }
+TResultCode TFileSystemWriter::NameTemporary(const std::string& temporary,
+                                             const std::string& /*source*/,
+                                             const std::string& target, bool keep_time) {
+  if (store_.KeepsFilesAsTheyAre()) return file_system_.RenameNoReplace(temporary, target);
   const TOpenResult contents = file_system_.Open(temporary, kReadExisting);
-  if (contents.code != result::kSuccess) return false;
+  if (contents.code != result::kSuccess) return contents.code;
   const std::string directory = target.substr(0, target.rfind('\\'));
   const TReceivingFile sealed = CreateTemporary(directory);
   if (sealed.opened.code != result::kSuccess) {
     file_system_.Close(contents.handle);
-    return false;
+    return sealed.opened.code;
   }
   TCopyControl control;
   control.chunk_size = TCopyControl::kLargeChunk;
   const TCopyOutcome written =
       store_.Write(contents.handle, sealed.opened.handle, NameInTree(target), control, keep_time);
-  bool placed = written.code == result::kSuccess && !written.stopped;
-  if (placed && keep_time &&
-      file_system_.CopyModificationTime(contents.handle, sealed.opened.handle) !=
-          result::kSuccess) {
-    placed = false;
+  TResultCode code = written.code;
+  if (code == result::kSuccess && keep_time) {
+    code = file_system_.CopyModificationTime(contents.handle, sealed.opened.handle);
   }
-  if (file_system_.Close(sealed.opened.handle) != result::kSuccess) placed = false;
+  if (const TResultCode closed = file_system_.Close(sealed.opened.handle);
+      code == result::kSuccess) {
+    code = closed;
+  }
   file_system_.Close(contents.handle);
-  if (placed && file_system_.RenameNoReplace(sealed.path, target) == result::kSuccess) {
+  if (code == result::kSuccess) code = file_system_.RenameNoReplace(sealed.path, target);
+  if (code == result::kSuccess) {
     // The sample is whole in its sealed file; its unsealed temporary goes.
     file_system_.Remove(temporary);
-    return true;
+    return code;
   }
   file_system_.Remove(sealed.path);
-  return false;
+  return code;
 }
 
 TPlaceResult TFileSystemWriter::Copy(const TPlacing& placing, const TCopyControl& control) {
@@ -113,7 +121,7 @@ TPlaceResult TFileSystemWriter::Copy(const TPlacing& placing, const TCopyControl
   const TOpenResult& created = temporary_file.opened;
   if (created.code != result::kSuccess) {
     file_system_.Close(placing.source);
-    return {};
+    return {.code = created.code};
   }
 
   // The digests are taken from the chunks as they are written: the source is
@@ -132,7 +140,9 @@ TPlaceResult TFileSystemWriter::Copy(const TPlacing& placing, const TCopyControl
   }
   const TCopyOutcome copy = store_.Write(placing.source, created.handle, NameInTree(placing.target),
                                          observed, placing.keep_time);
-  bool placed = copy.code == result::kSuccess && !copy.stopped;
+  // The first call that failed says why the copy did.
+  TResultCode code = copy.code;
+  bool placed = code == result::kSuccess && !copy.stopped;
   std::string mismatched_digest;
   if (placed && checked) {
     // A digest is final once told, so it is asked for once.
@@ -142,18 +152,22 @@ TPlaceResult TFileSystemWriter::Copy(const TPlacing& placing, const TCopyControl
       placed = false;
     }
   }
-  if (placed && placing.keep_time &&
-      file_system_.CopyModificationTime(placing.source, created.handle) != result::kSuccess) {
-    placed = false;
+  const auto step = [&](TResultCode result) {
+    if (placed && result != result::kSuccess) {
+      code = result;
+      placed = false;
+    }
+  };
+  if (placed && placing.keep_time) {
+    step(file_system_.CopyModificationTime(placing.source, created.handle));
   }
-  if (file_system_.Close(created.handle) != result::kSuccess) placed = false;
-  if (file_system_.Close(placing.source) != result::kSuccess) placed = false;
-  if (placed && file_system_.RenameNoReplace(temporary, placing.target) == result::kSuccess) {
-    return {TPlaceOutcome::Copied, digest ? digest->HexDigest() : ""};
-  }
+  step(file_system_.Close(created.handle));
+  step(file_system_.Close(placing.source));
+  if (placed) step(file_system_.RenameNoReplace(temporary, placing.target));
+  if (placed) return {TPlaceOutcome::Copied, result::kSuccess, digest ? digest->HexDigest() : ""};
   file_system_.Remove(temporary);
   // A stopped copy is abandoned, not failed.
-  return {copy.stopped ? TPlaceOutcome::Stopped : TPlaceOutcome::Failed, "",
+  return {copy.stopped ? TPlaceOutcome::Stopped : TPlaceOutcome::Failed, code, "",
           std::move(mismatched_digest)};
 }
 
@@ -178,16 +192,17 @@ TPlaceResult TFileSystemWriter::Rename(const TPlacing& placing, const TCopyContr
   const bool closed = file_system_.Close(placing.source) == result::kSuccess;
   if (read_through && closed &&
       RenameNoReplace(file_system_, placing.original, placing.target) == result::kSuccess) {
-    return {TPlaceOutcome::Renamed, digest ? digest->HexDigest() : ""};
+    return {TPlaceOutcome::Renamed, result::kSuccess, digest ? digest->HexDigest() : ""};
   }
   // Where the rename fails, the copy is made as in any other move; the
   // rename closed the original, so it is opened anew.
   const TOpenResult again = Open(file_system_, placing.original, kOriginalMode);
-  if (again.code != result::kSuccess) return {};
-  // Another file under the name by now is not the one to place.
+  if (again.code != result::kSuccess) return {.code = again.code};
+  // Another file under the name by now is not the one to place: as far as
+  // the record goes, its file is gone.
   if (!held || file_system_.OpenFileIdentity(again.handle) != held) {
     file_system_.Close(again.handle);
-    return {};
+    return {.code = result::kFileNotFound};
   }
   TPlacing copied = placing;
   copied.source = again.handle;
@@ -203,12 +218,12 @@ bool TFileSystemWriter::Taken(const std::string& target) {
   return file_system_.Identity(target).has_value();
 }
 
-bool TFileSystemWriter::Flush(const std::string& dest) {
-  return file_system_.FlushFileSystem(dest) == result::kSuccess;
+TResultCode TFileSystemWriter::Flush(const std::string& dest) {
+  return file_system_.FlushFileSystem(dest);
 }
 
-bool TFileSystemWriter::RemoveOriginal(const TFilePath& original, const TFileStamp& stamp) {
-  return RemoveStamped(file_system_, original, stamp) == result::kSuccess;
+TResultCode TFileSystemWriter::RemoveOriginal(const TFilePath& original, const TFileStamp& stamp) {
+  return RemoveStamped(file_system_, original, stamp);
 }
 
 }  // namespace sortilex

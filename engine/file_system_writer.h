@@ -15,7 +15,7 @@ class TFileSystemWriter : public TTreeWriter {
       : file_system_(file_system), store_(store) {}
 
   bool Plans() const override { return false; }
-  bool EnterDestination(const std::string& dest) override;
+  TResultCode EnterDestination(const std::string& dest) override;
   TDirectoryFailures MakeVirusDirectory(const std::string& dest,
                                         const std::optional<std::string>& letter,
                                         const std::string& name) override;
@@ -31,12 +31,12 @@ class TFileSystemWriter : public TTreeWriter {
   TReceivingFile CreateTemporary(const std::string& directory) override;
   // Where the store seals its samples, the temporary's contents are written
   // sealed into another temporary, which takes the name.
-  bool NameTemporary(const std::string& temporary, const std::string& source,
-                     const std::string& target, bool keep_time) override;
+  TResultCode NameTemporary(const std::string& temporary, const std::string& source,
+                            const std::string& target, bool keep_time) override;
   std::optional<TFilePath> FileAt(const std::string& target) override;
   bool Taken(const std::string& target) override;
-  bool Flush(const std::string& dest) override;
-  bool RemoveOriginal(const TFilePath& original, const TFileStamp& stamp) override;
+  TResultCode Flush(const std::string& dest) override;
+  TResultCode RemoveOriginal(const TFilePath& original, const TFileStamp& stamp) override;
 
  private:
   TFileSystem& file_system_;

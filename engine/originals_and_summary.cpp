@@ -1,5 +1,6 @@
 #include <string_view>
 #include <unordered_set>
+#include <utility>
 
 #include "engine/sorting_run.h"
 
@@ -16,7 +17,10 @@ void TSortingRun::RemoveOriginals() {
   // A renamed original is as safe as the file system keeps its renames: a
   // fast run that renamed all it placed has no copy to flush.
   const bool renamed_all = switches_.IoProfile == TIoProfile::Fast && copies_placed_ == 0;
-  flush_failed_ = !renamed_all && !writer_->Flush(dest_);
+  const TResultCode flushed = renamed_all ? result::kSuccess : writer_->Flush(dest_);
+  flush_failed_ = flushed != result::kSuccess;
+  // A failed flush keeps every original: it is told once, for the first.
+  bool flush_told = false;
   // The paths whose file this pass deleted: a report that names one file
   // twice (clamscan --allmatch) finds it gone the second time, which loses
   // nothing.
@@ -48,15 +52,35 @@ void TSortingRun::RemoveOriginals() {
     // names none to delete either. Only the very file copied or compared
     // goes: one no longer that file is kept, as is one that was neither.
     const std::optional<TFileStamp>& stamp = results_.Stamp(i);
-    if (flush_failed_ || NamesNoFile(path) || records_.Missing(i) || !stamp ||
-        !writer_->RemoveOriginal(Original(i), *stamp)) {
+    const bool named = !NamesNoFile(path) && !records_.Missing(i);
+    const TResultCode removed = flush_failed_    ? flushed
+                                : named && stamp ? writer_->RemoveOriginal(Original(i), *stamp)
+                                                 : result::kFileNotFound;
+    if (removed != result::kSuccess) {
       const std::string line = "Error deleting file \"" + ShownPath(path) + "\".";
       if (deleted.contains(path)) {
         Append(line);
         SettleRecord(i, TOriginalFate::Deleted);
         continue;
       }
-      AppendFailure(line);
+      TRunFailure failure{.kind = TFailureKind::OriginalNotDeleted,
+                          .record = i,
+                          .path = ShownPath(path),
+                          .form = records_.Form(i),
+                          .code = removed};
+      if (flush_failed_) {
+        failure.follows = std::exchange(flush_told, true);
+      } else if (record_failures_.contains(i)) {
+        // The original of a sample never found or placed was never to go:
+        // its failure was told.
+        failure.follows = true;
+      } else if (!stamp || (removed == result::kFileNotFound &&
+                            FileExists(platform_.file_system, Original(i)))) {
+        // It is there, but not the file that was copied or compared.
+        failure.code = result::kSuccess;
+        failure.message = "it changed after it was copied";
+      }
+      Fail(failure, line);
       SettleRecord(i, TOriginalFate::DeleteError);
     } else {
       deleted.insert(path);
@@ -70,7 +94,8 @@ void TSortingRun::SettleRecord(std::size_t i, TOriginalFate original) {
   const TInfectionTable::TWritten& written = records_.Written(i);
   const bool has_directory = !records_.Name(i).empty() && !NamesNoDirectory(records_.Name(i));
   const std::optional<TContainedSample>& contained = records_.Contained(i);
-  observer_->RecordSettled({.line = written.line,
+  observer_->RecordSettled({.record = i,
+                            .line = written.line,
                             .report_file = written.file,
                             .source = written.path,
                             .source_path = std::string(records_.Path(i)),
@@ -85,13 +110,13 @@ void TSortingRun::SettleRecord(std::size_t i, TOriginalFate original) {
                             .sha256 = results_.Sha256(i),
                             .archive = contained ? contained->container : "",
                             .member = contained ? contained->name : "",
-                            .archive_failure = ArchiveFailureOf(i)});
+                            .failure = FailureOf(i)});
 }
 
-TArchiveFailure TSortingRun::ArchiveFailureOf(std::size_t i) const {
-  const auto staged = staged_.find(i);
-  if (staged == staged_.end() || results_.Placement(i) != TPlacement::CopyError) return {};
-  return staged->second.failure;
+std::optional<TRunFailure> TSortingRun::FailureOf(std::size_t i) const {
+  const auto failure = record_failures_.find(i);
+  if (failure == record_failures_.end()) return std::nullopt;
+  return failure->second;
 }
 
 void TSortingRun::SettleTheRest() {

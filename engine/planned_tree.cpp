@@ -16,21 +16,23 @@ std::string TPlannedTree::Key(std::string_view path) {
   return key;
 }
 
-bool TPlannedTree::EnterDestination(const std::string& dest) {
+TResultCode TPlannedTree::EnterDestination(const std::string& dest) {
   // One that exists is entered as a real run enters it, so relative paths
   // mean the same; one that does not would be made as the last name in its
   // folder, so the real run fails where that folder is no directory it can
   // enter.
-  if (!file_system_.Identity(dest)) return FolderCanBeEntered(dest);
-  return file_system_.ChangeDirectory(dest) == result::kSuccess &&
-         file_system_.ConfineBelow(dest) == result::kSuccess;
+  if (!file_system_.Identity(dest)) return EnterFolder(dest);
+  if (const TResultCode entered = file_system_.ChangeDirectory(dest); entered != result::kSuccess) {
+    return entered;
+  }
+  return file_system_.ConfineBelow(dest);
 }
 
-bool TPlannedTree::FolderCanBeEntered(const std::string& path) {
+TResultCode TPlannedTree::EnterFolder(const std::string& path) {
   const std::size_t last = path.find_last_of('\\', path.size() - 2);
-  if (last == std::string::npos) return true;
+  if (last == std::string::npos) return result::kSuccess;
   const std::string current = file_system_.CurrentDirectory();
-  const bool entered = file_system_.ChangeDirectory(path.substr(0, last + 1)) == result::kSuccess;
+  const TResultCode entered = file_system_.ChangeDirectory(path.substr(0, last + 1));
   file_system_.ChangeDirectory(current);
   return entered;
 }
@@ -42,7 +44,12 @@ TDirectoryFailures TPlannedTree::MakeVirusDirectory(const std::string& dest,
     return NamesNoDirectory(directory) || HasForbiddenNameCharacter(directory);
   };
   TDirectoryFailures planned{.name_not_made = impossible(name) || (letter && impossible(*letter))};
-  if (planned.name_not_made) return planned;
+  if (planned.name_not_made) {
+    // As making it would fail: too long to name one, or a name Windows can't hold.
+    const bool too_long = NamesNoDirectory(name) || (letter && NamesNoDirectory(*letter));
+    planned.name_code = too_long ? result::kFilenameTooLong : result::kInvalidName;
+    return planned;
+  }
   const std::string folder = letter ? dest + *letter + "\\" : dest;
   if (letter) planned.letter_created = PlanDirectory(dest + *letter);
   planned.name_created = PlanDirectory(folder + name);
@@ -83,8 +90,10 @@ TPlaceResult TPlannedTree::Copy(const TPlacing& placing, const TCopyControl& /*c
     readable = digest.has_value();
     planned.sha256 = digest.value_or("");
   }
-  if (file_system_.Close(placing.source) != result::kSuccess) readable = false;
-  if (!readable) return {};
+  if (const TResultCode closed = file_system_.Close(placing.source); closed != result::kSuccess) {
+    return {.code = closed};
+  }
+  if (!readable) return {.code = result::kIoDevice};
   PlanFile(placing.target, placing.original);
   return planned;
 }
@@ -104,10 +113,10 @@ TReceivingFile TPlannedTree::CreateTemporary(const std::string& /*directory*/) {
   return {"", {TFileHandle{}, result::kSuccess}};
 }
 
-bool TPlannedTree::NameTemporary(const std::string& /*temporary*/, const std::string& source,
-                                 const std::string& target, bool /*keep_time*/) {
+TResultCode TPlannedTree::NameTemporary(const std::string& /*temporary*/, const std::string& source,
+                                        const std::string& target, bool /*keep_time*/) {
   PlanFile(target, TFilePath{source});
-  return true;
+  return result::kSuccess;
 }
 
 std::optional<TFilePath> TPlannedTree::FileAt(const std::string& target) {
@@ -120,12 +129,15 @@ bool TPlannedTree::Taken(const std::string& target) {
   return placed_.contains(Key(target)) || file_system_.Identity(target).has_value();
 }
 
-bool TPlannedTree::Flush(const std::string& /*dest*/) { return true; }
+TResultCode TPlannedTree::Flush(const std::string& /*dest*/) { return result::kSuccess; }
 
-bool TPlannedTree::RemoveOriginal(const TFilePath& original, const TFileStamp& stamp) {
+TResultCode TPlannedTree::RemoveOriginal(const TFilePath& original, const TFileStamp& stamp) {
   const bool host = original.form == TPathForm::Host;
-  return Stamp(file_system_, original) == stamp && FileExists(file_system_, original) &&
-         deleted_.emplace(original.form, host ? original.text : Key(original.text)).second;
+  // Changed, gone, or deleted for an earlier record: as a removal finds it.
+  const bool removable =
+      Stamp(file_system_, original) == stamp && FileExists(file_system_, original) &&
+      deleted_.emplace(original.form, host ? original.text : Key(original.text)).second;
+  return removable ? result::kSuccess : result::kFileNotFound;
 }
 
 }  // namespace sortilex

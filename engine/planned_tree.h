@@ -23,7 +23,7 @@ class TPlannedTree : public TTreeWriter {
   // A destination that exists is entered as a real run enters it, so that
   // relative paths mean the same; one that does not would be made, and fails
   // where its folder is no directory the run can enter.
-  bool EnterDestination(const std::string& dest) override;
+  TResultCode EnterDestination(const std::string& dest) override;
   // Only the names that no directory can have fail; one that does not exist
   // yet is planned.
   TDirectoryFailures MakeVirusDirectory(const std::string& dest,
@@ -38,19 +38,19 @@ class TPlannedTree : public TTreeWriter {
   // Renames nothing: plans a copy, whose original is deleted as any other.
   TPlaceResult Rename(const TPlacing& placing, const TCopyControl& control) override;
   TReceivingFile CreateTemporary(const std::string& directory) override;
-  bool NameTemporary(const std::string& temporary, const std::string& source,
-                     const std::string& target, bool keep_time) override;
+  TResultCode NameTemporary(const std::string& temporary, const std::string& source,
+                            const std::string& target, bool keep_time) override;
   std::optional<TFilePath> FileAt(const std::string& target) override;
   bool Taken(const std::string& target) override;
-  bool Flush(const std::string& dest) override;
+  TResultCode Flush(const std::string& dest) override;
   // Only a file can be deleted, and only once.
-  bool RemoveOriginal(const TFilePath& original, const TFileStamp& stamp) override;
+  TResultCode RemoveOriginal(const TFilePath& original, const TFileStamp& stamp) override;
 
  private:
   static std::string Key(std::string_view path);
-  // Whether the folder that holds `path` (which ends in "\\") is a directory
-  // that can be entered; the current directory stays as it was.
-  bool FolderCanBeEntered(const std::string& path);
+  // Enters the folder that holds `path` (which ends in "\\") and comes
+  // back: the result of entering it; the current directory stays as it was.
+  TResultCode EnterFolder(const std::string& path);
   // Plans `target` to hold the contents now at `contents`.
   void PlanFile(const std::string& target, const TFilePath& contents);
   // Plans the directory `path` when it does not exist; true when it did not.

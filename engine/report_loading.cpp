@@ -10,7 +10,8 @@ bool TSortingRun::LoadReport() {
   Append("Opening log \"" + report_path_ + "\".");
   if (!LoadReportOrFolder(platform_.file_system, report_text_path_, kind_, lines_, report_files_,
                           options_.unicode_every_format)) {
-    AbortRun("Logfile \"" + report_path_ + "\" can`t be opened.");
+    Abort({.kind = TFailureKind::ReportNotOpened, .path = report_path_},
+          "Logfile \"" + report_path_ + "\" can`t be opened.");
     return false;
   }
   BeginPhase(TRunPhase::ReadingReport, lines_.Count());

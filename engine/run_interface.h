@@ -2,10 +2,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
-#include "engine/reports/archive_failure.h"
+#include "engine/run_failure.h"
 #include "filesys/file_system.h"
 
 namespace sortilex {
@@ -104,6 +105,7 @@ enum class TOriginalFate { Kept, Deleted, DeleteError };
 
 // One record once its last outcome is known.
 struct TRecordOutcome {
+  std::size_t record = 0;        // its number in the run, from 1
   std::size_t line = 0;          // in the report's file, from 1
   std::string_view report_file;  // a report folder's file it is from; empty for a report file
   std::string_view source;       // the path as the report wrote it (a hash names a sample)
@@ -123,18 +125,18 @@ struct TRecordOutcome {
   // sample's name inside it.
   std::string archive;
   std::string member;
-  // Why such a sample could not be taken out of its archive, when it could
-  // not.
-  TArchiveFailure archive_failure = {};
+  // The first failure that befell the record, when one did: why it was not
+  // placed, or why its original stayed.
+  std::optional<TRunFailure> failure = std::nullopt;
 };
 
 // What a front end learns of a run besides its protocol and progress.
 class TRunObserver {
  public:
   virtual ~TRunObserver() = default;
-  // The protocol line just appended tells of a failure: an abort, a file
-  // missing, a copy, a directory or a delete that failed.
-  virtual void FailureLine(std::string_view /*line*/) {}
+  // Something failed: an abort, a file missing, a copy, a directory or a
+  // delete; told as it is written to the protocol.
+  virtual void Failed(const TRunFailure& /*failure*/) {}
   // Once per record, when its last outcome is known.
   virtual void RecordSettled(const TRecordOutcome& /*outcome*/) {}
 };

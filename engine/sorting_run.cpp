@@ -107,7 +107,8 @@ bool TSortingRun::Validate() {
     const TReportRecognition recognition =
         RecognizeReport(platform_.file_system, report_text_path_, options_);
     if (recognition.outcome == TRecognition::NoFile) {
-      AbortRun("Logfile \"" + report_path_ + "\" can`t be opened.");
+      Abort({.kind = TFailureKind::ReportNotOpened, .path = report_path_, .code = recognition.code},
+            "Logfile \"" + report_path_ + "\" can`t be opened.");
       return false;
     }
     if (recognition.outcome == TRecognition::NotRecognised) {
@@ -126,20 +127,34 @@ bool TSortingRun::Validate() {
 }
 
 void TSortingRun::AbortRun(std::string_view message) {
-  AppendAbortLine(message);
-  AppendAbortLine(" ");
-  AppendAbortLine("--- Program aborted ---");
+  Abort({.kind = TFailureKind::Aborted, .message = std::string(message)}, message);
+}
+
+void TSortingRun::Abort(TRunFailure failure, std::string_view message) {
+  Append(message);
+  Append(" ");
+  Append("--- Program aborted ---");
   aborted_ = true;
+  failure.message = std::string(message);
+  if (observer_ != nullptr) observer_->Failed(failure);
 }
 
-void TSortingRun::AppendAbortLine(std::string_view line) {
-  Append(line);
-  if (observer_ != nullptr) observer_->FailureLine(line);
-}
-
-void TSortingRun::AppendFailure(std::string_view line) {
+void TSortingRun::Fail(TRunFailure failure, std::string_view line) {
   ++failures_;
-  AppendAbortLine(line);
+  Append(line);
+  // A sample that could not be written into a virus directory that could
+  // not be made fails because of it: the record failed as the directory did.
+  const bool written =
+      failure.kind == TFailureKind::CopyFailed || failure.kind == TFailureKind::NotTakenFromArchive;
+  if (written && failure.record != 0) {
+    if (const auto directory = failed_directories_.find(TargetDirectory(failure.record));
+        directory != failed_directories_.end()) {
+      failure.follows = true;
+      record_failures_.try_emplace(failure.record, directory->second);
+    }
+  }
+  if (failure.record != 0) record_failures_.try_emplace(failure.record, failure);
+  if (observer_ != nullptr) observer_->Failed(failure);
 }
 
 bool TSortingRun::StopRequested() const {

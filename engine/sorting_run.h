@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/directory_names.h"
@@ -105,9 +106,18 @@ class TSortingRun {
   // aborted the run, since no line is of the report's named format.
   bool ExtractInfections();
   void CreateCollectionTree();
+  // A line of the protocol that tells of a directory that failed, and the
+  // failure.
+  struct TDirectoryLine {
+    std::string text;
+    TRunFailure failure;
+  };
   // Makes the record's letter and virus directories below {dest} and comes
-  // back there; returns the protocol lines of what failed.
-  std::vector<std::string> MakeVirusDirectory(std::size_t record);
+  // back there; returns what failed.
+  std::vector<TDirectoryLine> MakeVirusDirectory(std::size_t record);
+  // Writes the lines of the directories that failed for the record and
+  // tells of the failures, each directory's once.
+  void TellDirectoryFailures(std::size_t record, std::vector<TDirectoryLine> lines);
   void PlaceFiles();
   // Places the records from the next one not placed on, in their order:
   // all of them, or only as far as every sample staged from a container
@@ -134,16 +144,20 @@ class TSortingRun {
                      const std::string& sha256);
   // The record's file goes: an identical one stands at `standing`.
   void DropDuplicate(std::size_t record, const std::string& standing, bool itself);
-  // The line that the record's contents have `digest`, not the expected one.
-  void AppendMismatch(std::size_t record, const std::string& path, const std::string& digest);
+  // The record's file was not placed at `target`: its contents have
+  // `digest`, not the one the report gives; its original stays.
+  void ContentsMismatched(std::size_t record, const std::string& path, const std::string& target,
+                          const std::string& digest);
   // Places the record's original at `target` in its virus directory
   // `directory`, as a copy or as a kept duplicate.
   void StoreFile(std::size_t record, const TFilePath& original, const std::string& directory,
                  const std::string& target, TPlacement placement);
   // What became of the record's file is known.
   void NoteOutcome(std::size_t record, TPlacement placement, std::string target);
-  // The record's file could not be placed at `target`; its original stays.
-  void CopyFailed(std::size_t record, const std::string& path, const std::string& target);
+  // The record's file could not be placed at `target`, the call that failed
+  // giving `code`; its original stays.
+  void CopyFailed(std::size_t record, const std::string& path, const std::string& target,
+                  TResultCode code);
   // A new name in `directory` for a file of the name `base` kept beside
   // another of that name, numbered or drawn; writes the line that tells so.
   std::string DuplicateTarget(const std::string& directory, const std::string& base);
@@ -173,22 +187,24 @@ class TSortingRun {
   // True once a stop was requested, without aborting the run yet.
   bool StopRequested() const;
   void Append(std::string_view line) { protocol_.Append(line); }
-  // A line that tells of a record, directory or original that failed.
-  void AppendFailure(std::string_view line);
-  // A line that tells of a record that failed, where the record's outcome
-  // tells the observer why.
-  void AppendRecordFailure(std::string_view line) {
+  // Writes `line`, the protocol's words for `failure`, and tells the
+  // observer of the failure; a record's first failure is kept for its
+  // outcome.
+  void Fail(TRunFailure failure, std::string_view line);
+  // Writes a line that tells of a failure that the next one told explains
+  // (a copy that failed because the contents had another digest).
+  void AppendExplainedFailure(std::string_view line) {
     ++failures_;
     Append(line);
   }
-  // The abort lines fail the run as a whole.
-  void AppendAbortLine(std::string_view line);
+  // Writes the abort lines, `message` first, and tells the observer why the
+  // run ended.
+  void Abort(TRunFailure failure, std::string_view message);
   // Tells the observer of record i, once: what became of its file is known,
   // and of its original, `original`.
   void SettleRecord(std::size_t i, TOriginalFate original);
-  // Why record i's sample could not be taken from its archive; none for a
-  // record that failed otherwise, or not at all.
-  TArchiveFailure ArchiveFailureOf(std::size_t i) const;
+  // The first failure that befell record i, when one did.
+  std::optional<TRunFailure> FailureOf(std::size_t i) const;
   // Settles the records whose file is placed and whose original the run
   // did not get to (it was stopped or aborted).
   void SettleTheRest();
@@ -236,6 +252,13 @@ class TSortingRun {
   // Per record: what became of its file, once known.
   TRecordResults results_;
   std::size_t failures_ = 0;
+  // Per record that failed, its first failure.
+  std::unordered_map<std::size_t, TRunFailure> record_failures_;
+  // The virus directories that could not be made or entered, with why: the
+  // copies into them fail as a consequence.
+  std::unordered_map<std::string, TRunFailure> failed_directories_;
+  // The directories whose failure was told, by kind, folder and name.
+  std::unordered_set<std::string> told_directory_failures_;
   TRunObserver* observer_ = nullptr;
   std::optional<std::string> relative_base_;
   // The directories the run made, in the order it made them.

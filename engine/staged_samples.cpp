@@ -1,6 +1,7 @@
 #include "engine/staged_samples.h"
 
 #include "filesys/content_digest.h"
+#include "filesys/system_error_text.h"
 
 namespace sortilex {
 
@@ -12,9 +13,7 @@ void TStagingSink::Add(TStagedSample& staged, TFileHandle file, std::string_view
 }
 
 void TStagingSink::NotWritten(TTarget& target, TResultCode code) {
-  std::string words = file_system_.LastFailureReason();
-  if (words.empty()) words = "error " + std::to_string(code);
-  target.not_written = TArchiveFailure{TArchiveProblem::NotWritten, std::move(words)};
+  target.not_written = TArchiveFailure{TArchiveProblem::NotWritten, SystemErrorText(code)};
 }
 
 bool TStagingSink::Take(std::span<const char> chunk) {

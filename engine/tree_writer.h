@@ -19,6 +19,11 @@ struct TDirectoryFailures {
   // Which of the two this call made (they were not there before).
   bool letter_created = false;
   bool name_created = false;
+  // The result of each step that failed, in the same order.
+  TResultCode letter_code = result::kSuccess;
+  TResultCode letter_entry_code = result::kSuccess;
+  TResultCode name_code = result::kSuccess;
+  TResultCode destination_code = result::kSuccess;
 };
 
 // A file the run made under a temporary name to receive contents.
@@ -50,6 +55,9 @@ enum class TPlaceOutcome {
 
 struct TPlaceResult {
   TPlaceOutcome outcome = TPlaceOutcome::Failed;
+  // The result of the call that failed it; 0 when none failed (its contents
+  // had another digest).
+  TResultCode code = result::kSuccess;
   std::string sha256 = {};  // when asked for and placed
   // The digest the contents had when it was not the one the report gives.
   std::string mismatched_digest = {};
@@ -66,8 +74,8 @@ class TTreeWriter {
   virtual bool Plans() const = 0;
 
   // Enters the destination `dest` (made when missing) and follows no link
-  // below it from now on; false when that failed.
-  virtual bool EnterDestination(const std::string& dest) = 0;
+  // below it from now on; the result of the step that failed.
+  virtual TResultCode EnterDestination(const std::string& dest) = 0;
   // Makes the virus directory `name` in `dest`, the current directory, below
   // its `letter` directory when one is given, and comes back to `dest`.
   virtual TDirectoryFailures MakeVirusDirectory(const std::string& dest,
@@ -95,9 +103,9 @@ class TTreeWriter {
   // Gives a temporary of CreateTemporary, closed and whole, its name in the
   // tree, never replacing a file; in a plan, `source` then stands there.
   // With `keep_time`, the file named keeps the temporary's last-modified
-  // time.
-  virtual bool NameTemporary(const std::string& temporary, const std::string& source,
-                             const std::string& target, bool keep_time) = 0;
+  // time. The result of the step that failed.
+  virtual TResultCode NameTemporary(const std::string& temporary, const std::string& source,
+                                    const std::string& target, bool keep_time) = 0;
 
   // The file whose contents stand at `target`, placed or planned; empty when
   // none.
@@ -105,13 +113,13 @@ class TTreeWriter {
   // True when `target` names anything, placed or planned.
   virtual bool Taken(const std::string& target) = 0;
 
-  // Puts what was placed on stable storage before any original goes; false
-  // when that failed.
-  virtual bool Flush(const std::string& dest) = 0;
+  // Puts what was placed on stable storage before any original goes; the
+  // result of doing so.
+  virtual TResultCode Flush(const std::string& dest) = 0;
   // Deletes an original, but only while its name, looked up afresh, still
   // stands for the file `stamp` was taken of (when it was copied or compared);
-  // false when it could not be deleted or is no longer that file.
-  virtual bool RemoveOriginal(const TFilePath& original, const TFileStamp& stamp) = 0;
+  // 2 (file not found) when it is no longer that file.
+  virtual TResultCode RemoveOriginal(const TFilePath& original, const TFileStamp& stamp) = 0;
 };
 
 }  // namespace sortilex

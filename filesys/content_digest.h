@@ -18,6 +18,9 @@ inline constexpr std::size_t kSha256HexDigits = 64;
 // else an MD5's.
 TDigestKind DigestKindOf(std::string_view hex);
 
+// How people name the digest: "MD5", "SHA-1", "SHA-256".
+std::string_view DigestName(TDigestKind kind);
+
 // A message digest fed piece by piece, as a file's contents pass through a
 // copy, so no file has to be read a second time for its digest. OpenSSL's
 // EVP computes it on Linux, the system's BCrypt on Windows.

@@ -13,4 +13,16 @@ TDigestKind DigestKindOf(std::string_view hex) {
   }
 }
 
+std::string_view DigestName(TDigestKind kind) {
+  switch (kind) {
+    case TDigestKind::Md5:
+      return "MD5";
+    case TDigestKind::Sha1:
+      return "SHA-1";
+    case TDigestKind::Sha256:
+      break;
+  }
+  return "SHA-256";
+}
+
 }  // namespace sortilex

@@ -290,11 +290,6 @@ class TFileSystem {
   // True when names are UTF-8 text (the POSIX backend's host names), so that
   // a character may take several bytes; false for ANSI bytes (Windows).
   virtual bool NamesAreUtf8() const = 0;
-
-  // The system's own words for the cause of the latest operation that
-  // failed ("Permission denied"), which its result code may tell less
-  // exactly; empty when the backend keeps none.
-  virtual std::string LastFailureReason() const { return ""; }
 };
 
 }  // namespace sortilex

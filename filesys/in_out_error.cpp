@@ -23,6 +23,6 @@ std::string InOutErrorMessage(TResultCode code) {
   }
 }
 
-EFailure InOutError(TResultCode code) { return EFailure(InOutErrorMessage(code)); }
+EFailure InOutError(TResultCode code) { return EFailure(InOutErrorMessage(code), code); }
 
 }  // namespace sortilex

@@ -8,10 +8,16 @@
 namespace sortilex {
 
 // A failure that is passed on to the caller rather than written into the
-// protocol; what() is the text the error box shows.
+// protocol; what() is the text the error box shows, and Code() the result of
+// the file system operation that failed (0 when none did).
 class EFailure : public std::runtime_error {
  public:
-  using std::runtime_error::runtime_error;
+  explicit EFailure(const std::string& what, TResultCode code = result::kSuccess)
+      : std::runtime_error(what), code_(code) {}
+  TResultCode Code() const { return code_; }
+
+ private:
+  TResultCode code_;
 };
 
 // The text of an input/output failure: "File not found", "I/O error 1117", ...

@@ -1,28 +1,10 @@
 #include "filesys/posix_error_codes.h"
 
 #include <cerrno>
-#include <cstring>
 
 namespace sortilex {
 
-namespace {
-
-thread_local int latest_errno = 0;
-
-}  // namespace
-
-std::string LatestErrnoText() {
-  if (latest_errno == 0) return "";
-  return std::strerror(latest_errno);
-}
-
-TResultCode ResultFromErrno(int error, TResultCode code) {
-  latest_errno = error;
-  return code;
-}
-
 TResultCode ResultFromErrno(int error) {
-  latest_errno = error;
   switch (error) {
     case EEXIST:
       return result::kAlreadyExists;

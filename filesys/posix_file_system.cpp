@@ -144,10 +144,8 @@ TResultCode TPosixFileSystem::Reach(const TLocation& where, TPlace& place, TWalk
     // A drive whose directory is gone: for the root itself it is the missing
     // name, for anything below it a missing directory on the way.
     if (!root.IsOpen()) {
-      if (errno == ENOENT && !components.empty())
-        return ResultFromErrno(errno, result::kPathNotFound);
-      return errno == ENOTDIR ? ResultFromErrno(errno, result::kPathNotFound)
-                              : ResultFromErrno(errno);
+      if (errno == ENOENT && !components.empty()) return result::kPathNotFound;
+      return errno == ENOTDIR ? result::kPathNotFound : ResultFromErrno(errno);
     }
     current = std::make_shared<const TDescriptor>(std::move(root));
   }
@@ -155,7 +153,7 @@ TResultCode TPosixFileSystem::Reach(const TLocation& where, TPlace& place, TWalk
   for (; next < last; ++next) {
     TDescriptor entered;
     const int error = EnterDirectory(*current, components[next], links, FoldedNames(), entered);
-    if (error == ENOENT || error == ENOTDIR) return ResultFromErrno(error, result::kPathNotFound);
+    if (error == ENOENT || error == ENOTDIR) return result::kPathNotFound;
     if (error != 0) return ResultFromErrno(error);
     current = std::make_shared<const TDescriptor>(std::move(entered));
     if (kept) {
@@ -205,8 +203,7 @@ TResultCode TPosixFileSystem::ReachHost(const std::string& host_path, TPlace& pl
     TDescriptor entered(openat(current->Get(), (*components)[next].c_str(),
                                O_PATH | O_DIRECTORY | O_CLOEXEC | NoFollowOpen(below)));
     if (!entered.IsOpen()) {
-      return errno == ENOENT || errno == ENOTDIR ? ResultFromErrno(errno, result::kPathNotFound)
-                                                 : ResultFromErrno(errno);
+      return errno == ENOENT || errno == ENOTDIR ? result::kPathNotFound : ResultFromErrno(errno);
     }
     current = std::make_shared<const TDescriptor>(std::move(entered));
     below = below || IsConfinement(current->Get());
@@ -246,7 +243,7 @@ TResultCode TPosixFileSystem::ConfineBelow(const std::string& directory) {
     return openat(place.directory->Get(), name, O_PATH | O_DIRECTORY | O_CLOEXEC);
   }));
   if (!opened->IsOpen()) {
-    return errno == ENOTDIR ? ResultFromErrno(errno, result::kDirectory) : ResultFromErrno(errno);
+    return errno == ENOTDIR ? result::kDirectory : ResultFromErrno(errno);
   }
   struct stat info {};
   if (fstat(opened->Get(), &info) != 0) return ResultFromErrno(errno);
@@ -344,7 +341,7 @@ TResultCode TPosixFileSystem::ChangeDirectory(const std::string& path) {
                   O_PATH | O_DIRECTORY | O_CLOEXEC | NoFollowOpen(place.confined));
   }));
   if (!entered.IsOpen()) {
-    return errno == ENOTDIR ? ResultFromErrno(errno, result::kDirectory) : ResultFromErrno(errno);
+    return errno == ENOTDIR ? result::kDirectory : ResultFromErrno(errno);
   }
   drives_.Enter(*where);
   return result::kSuccess;
@@ -485,8 +482,6 @@ TResultCode TPosixFileSystem::SetModificationTime(TFileHandle file, const TFileT
   return futimens(Descriptor(file), times) == 0 ? result::kSuccess : ResultFromErrno(errno);
 }
 
-std::string TPosixFileSystem::LastFailureReason() const { return LatestErrnoText(); }
-
 TResultCode TPosixFileSystem::Close(TFileHandle file) {
   open_identities_.erase(Descriptor(file));
   return close(Descriptor(file)) == 0 ? result::kSuccess : ResultFromErrno(errno);
@@ -540,7 +535,7 @@ TResultCode TPosixFileSystem::RemoveAt(TPlace& place, const std::optional<TFileS
   // Another file under the name than the one the stamp was taken of, or the
   // same one changed since: what it holds now may exist nowhere else. No
   // call failed, so no system reason is told for it.
-  if (stamp && StampOf(info) != *stamp) return ResultFromErrno(0, result::kFileNotFound);
+  if (stamp && StampOf(info) != *stamp) return result::kFileNotFound;
   const char* name = place.name.c_str();
   // A link goes itself, but only where it stands for a file: its target
   // stays as it is.
@@ -566,7 +561,7 @@ TResultCode TPosixFileSystem::RemoveEmptyDirectory(const std::string& path) {
   if (ActOnStored(place, [&](const char* stored) {
         return unlinkat(place.directory->Get(), stored, AT_REMOVEDIR);
       }) != 0) {
-    return errno == ENOTDIR ? ResultFromErrno(errno, result::kDirectory) : ResultFromErrno(errno);
+    return errno == ENOTDIR ? result::kDirectory : ResultFromErrno(errno);
   }
   FoldedNames().Removed(place.directory->Get(), place.name);
   Changed(place);

@@ -90,7 +90,6 @@ class TPosixFileSystem : public TFileSystem {
   std::optional<std::string> ToWindowsPath(const std::string& host_path) override;
   std::optional<std::string> ToHostPath(const std::string& windows_path) override;
   bool NamesAreUtf8() const override { return true; }
-  std::string LastFailureReason() const override;
   bool HasHostPaths() const override { return true; }
 
  private:

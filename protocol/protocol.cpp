@@ -84,7 +84,7 @@ void TProtocol::Save(const std::string& file_name) {
   const TOpenResult opened =
       file_system_.Open(file_name, {TAccess::Write, TDisposition::CreateAlways, TShare::None});
   if (opened.code != result::kSuccess) {
-    throw EFailure("Cannot create file " + file_name);
+    throw EFailure("Cannot create file " + file_name, opened.code);
   }
   const std::string text = Text();
   std::size_t written = 0;
@@ -93,7 +93,11 @@ void TProtocol::Save(const std::string& file_name) {
   const TResultCode close_code = file_system_.Close(opened.handle);
   // A close that fails may have lost what the write handed over.
   if (write_code != result::kSuccess || written != text.size() || close_code != result::kSuccess) {
-    throw EFailure("Stream write error");
+    // A write that stores less than it was given found the disk full.
+    const TResultCode code = write_code != result::kSuccess ? write_code
+                             : written != text.size()       ? result::kDiskFull
+                                                            : close_code;
+    throw EFailure("Stream write error", code);
   }
 }
 

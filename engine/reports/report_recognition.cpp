@@ -48,7 +48,7 @@ TReportRecognition RecognizeReport(TFileSystem& file_system, const std::string& 
     const bool found =
         file_system.FileExists(report_path) ||
         (format.reads_folders && ReportFolderFiles(file_system, report_path).has_value());
-    if (!found) return {TRecognition::NoFile};
+    if (!found) return {TRecognition::NoFile, {}, result::kFileNotFound};
     // A scanner's log still begins as one, unless it holds nothing at all.
     if (format.recognises != nullptr) {
       const std::string start = StartOf(file_system, report_path, format, options);
@@ -58,7 +58,9 @@ TReportRecognition RecognizeReport(TFileSystem& file_system, const std::string& 
     }
     return {TRecognition::Recognised, format.kind};
   }
-  if (!file_system.FileExists(report_path)) return {TRecognition::NoFile};
+  if (!file_system.FileExists(report_path)) {
+    return {TRecognition::NoFile, {}, result::kFileNotFound};
+  }
   // The first lines decide, so a little of the file is enough. A file that
   // can't be opened or read has an empty first line.
   const std::string start = StartOf(file_system, report_path);

@@ -13,6 +13,8 @@ enum class TRecognition { NoFile, NotRecognised, Recognised };
 struct TReportRecognition {
   TRecognition outcome;
   TScannerKind kind = TScannerKind::skFProt;  // when Recognised
+  // When NoFile: why there is none to read (no file of that name).
+  TResultCode code = result::kSuccess;
 };
 
 // Tells which scanner wrote a report from its first lines; writes nothing. A

@@ -232,14 +232,15 @@ TEST_F(SignalTest, TwoSamplesOfOneNameBothSurviveMovingAndDroppingDuplicates) {
 // continued, the move must delete nothing but the file it copied.
 class RemovalRaceTest : public SignalTest {
  protected:
-  TExit MoveWhileChanging(const std::string& report, const std::function<void()>& change) {
+  TExit MoveWhileChanging(const std::string& report, const std::function<void()>& change,
+                          std::vector<std::string> options = {}) {
     WriteHostFile(temp_ / "coll/dir/a.exe", "copied sample");
     WriteHostFile(temp_ / "other/a.exe", "outsider");
     WriteHostFile(temp_ / "race.log", report);
     // Block by block, so the big copy lasts until the stop comes.
-    const pid_t child =
-        Start({"--exact-io", "--move", (temp_ / "race.log").string(), (temp_ / "sorted").string()},
-              RLIM_INFINITY);
+    options.insert(options.end(), {"--exact-io", "--move", (temp_ / "race.log").string(),
+                                   (temp_ / "sorted").string()});
+    const pid_t child = Start(options, RLIM_INFINITY);
     const bool appeared = TemporaryAppears("sorted/B/Big");
     kill(child, appeared ? SIGSTOP : SIGKILL);
     // Stopped, the run still copies the big sample: its temporary stands.
@@ -292,12 +293,21 @@ TEST_F(RemovalRaceTest, ASampleRewrittenInPlaceAfterItsCopyIsKept) {
     WriteHostFile(temp_ / "coll/big.bin", "HEAD");
     fs::resize_file(temp_ / "coll/big.bin", kSampleSize - 4);
     std::ofstream(temp_ / "coll/big.bin", std::ios::binary | std::ios::app) << "TAIL";
-    const TExit exit = MoveWhileChanging(report, [&] {
-      WriteHostFile(temp_ / "coll/dir/a.new", "new contents");
-      fs::rename(temp_ / "coll/dir/a.new", temp_ / "coll/dir/a.exe");
-    });
+    const TExit exit =
+        MoveWhileChanging(report,
+                          [&] {
+                            WriteHostFile(temp_ / "coll/dir/a.new", "new contents");
+                            fs::rename(temp_ / "coll/dir/a.new", temp_ / "coll/dir/a.exe");
+                          },
+                          {"--quiet", "--json"});
     EXPECT_EQ(exit.code, 1);
     EXPECT_EQ(ReadHostFile(temp_ / "coll/dir/a.exe"), "new contents");
+    // Why it stayed, once on standard error and in the record.
+    const std::string out = ReadHostFile(temp_ / "out");
+    const std::string told = (temp_ / "coll/dir/a.exe").string() +
+                             ": original not deleted: it changed after it was copied\n";
+    EXPECT_NE(out.find(told), std::string::npos) << out;
+    EXPECT_NE(out.find("\"error\":\"it changed after it was copied\""), std::string::npos) << out;
   }
 }
 

@@ -89,14 +89,17 @@ TEST_F(SortlxTest, ExitCodesTellHowTheRunEnded) {
   };
   const TCase cases[] = {
       {{"good.rep", "d0"}, 0, ""},
-      // Each failure as "sortlx: PATH: what failed: the system's reason".
+      // Each failure as "sortlx: PATH: what failed: the system's reason", the
+      // reason that of the call that failed.
       {{"missing.rep", "d1"},
        1,
        "sortlx: " + Host("gone.com") + ": sample not found: No such file or directory\n"},
       {{"--quiet", "bad.rep", "d2"},
        1,
-       "sortlx: " + Host("d2") + ": directory \"Bad|Name\" not created\n"},
-      {{"good.rep", "blocked"}, 1, "sortlx: " + Host("blocked") + "/G: directory not entered\n"},
+       "sortlx: " + Host("d2/B") + ": directory \"Bad|Name\" not created: Invalid file name\n"},
+      {{"good.rep", "blocked"},
+       1,
+       "sortlx: " + Host("blocked") + "/G: directory not entered: Not a directory\n"},
       {{"--move", "twice.rep", "d3"}, 0, ""},
       // An abort comes before any failed record, and its reason reaches
       // standard error also with --quiet.

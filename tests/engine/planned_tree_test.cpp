@@ -19,7 +19,7 @@ TEST(PlannedTreeTest, OnlyAPlannedDirectoryThatNothingWouldStandInIsTakenAway) {
   std::filesystem::create_directories(drive.Host("d/E/Existing"));
   WriteHostFile(drive.Host("a.com"), "a");
   TPlannedTree tree(drive.FileSystem());
-  ASSERT_TRUE(tree.EnterDestination("T:\\d\\"));
+  ASSERT_EQ(tree.EnterDestination("T:\\d\\"), result::kSuccess);
 
   const TDirectoryFailures alpha = tree.MakeVirusDirectory("T:\\d\\", "A", "Alpha");
   EXPECT_TRUE(alpha.letter_created);

@@ -190,12 +190,12 @@ TEST_F(SampleContainersTest, ARunStreamsEachContainerOnceAndAStopKeepsOnlyWhatWa
   EXPECT_EQ(ReadHostFile(Host("samples/batch.zip")), "the container's own bytes");
 }
 
-// Keeps every record's outcome and every failure line told.
+// Keeps every record's outcome and every failure told.
 class TKeptOutcomes : public TRunObserver {
  public:
-  void FailureLine(std::string_view line) override { failure_lines.emplace_back(line); }
+  void Failed(const TRunFailure& failure) override { failures.push_back(failure); }
   void RecordSettled(const TRecordOutcome& outcome) override { outcomes.push_back(outcome); }
-  std::vector<std::string> failure_lines;
+  std::vector<TRunFailure> failures;
   std::vector<TRecordOutcome> outcomes;
 };
 
@@ -265,13 +265,19 @@ TEST_F(ContainedRunTest, ASampleItsContainerCantGiveFailsWithTheReasonAsAValue) 
                           "\" can't be taken from its archive: no password given opens it "
                           "(Incorrect passphrase)."),
             lines.end());
-  // The front ends tell it from the value, never from the lines.
-  EXPECT_TRUE(kept_.failure_lines.empty());
+  // The front ends are told it once, as a value: the record's sample, not
+  // taken from its archive, and the archive's reason.
+  ASSERT_EQ(kept_.failures.size(), 1u);
+  EXPECT_EQ(kept_.failures[0].kind, TFailureKind::NotTakenFromArchive);
+  EXPECT_EQ(kept_.failures[0].record, 2u);
+  EXPECT_EQ(kept_.failures[0].path, member);
+  EXPECT_EQ(kept_.failures[0].archive.problem, TArchiveProblem::NoPassword);
+  EXPECT_EQ(kept_.failures[0].archive.detail, "Incorrect passphrase");
   ASSERT_EQ(kept_.outcomes.size(), 3u);
   EXPECT_EQ(kept_.outcomes[1].placement, TPlacement::CopyError);
-  EXPECT_EQ(kept_.outcomes[1].archive_failure.problem, TArchiveProblem::NoPassword);
-  EXPECT_EQ(kept_.outcomes[1].archive_failure.detail, "Incorrect passphrase");
-  EXPECT_FALSE(kept_.outcomes[0].archive_failure.Failed());
+  ASSERT_TRUE(kept_.outcomes[1].failure.has_value());
+  EXPECT_EQ(kept_.outcomes[1].failure->kind, TFailureKind::NotTakenFromArchive);
+  EXPECT_FALSE(kept_.outcomes[0].failure.has_value());
 }
 
 TEST_F(ContainedRunTest, ASampleKeepsTheTimeItsEntryGivesUnlessTheRunSaysOtherwise) {

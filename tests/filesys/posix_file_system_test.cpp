@@ -241,10 +241,8 @@ TEST(PosixHostPaths, ARemovalTakesOnlyTheFileStamped) {
   // Replaced under its name: another file, kept.
   WriteHostFile(temp / "new.bin", "second");
   fs::rename(temp / "new.bin", temp / "s.bin");
-  // No system call failed: no reason is told, not even an earlier failure's.
   EXPECT_EQ(files.Open("T:\\missing.bin", kReadExisting).code, result::kFileNotFound);
   EXPECT_EQ(files.RemoveHostStamped(host, *first), result::kFileNotFound);
-  EXPECT_EQ(files.LastFailureReason(), "");
   EXPECT_EQ(files.RemoveStamped("T:\\s.bin", *first), result::kFileNotFound);
   EXPECT_EQ(ReadHostFile(temp / "s.bin"), "second");
   // Unchanged: it goes.

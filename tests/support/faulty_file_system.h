@@ -114,7 +114,6 @@ class TFaultyFileSystem : public TFileSystem {
     return inner_.ToHostPath(windows_path);
   }
   bool NamesAreUtf8() const override { return inner_.NamesAreUtf8(); }
-  std::string LastFailureReason() const override { return inner_.LastFailureReason(); }
   bool HasHostPaths() const override { return inner_.HasHostPaths(); }
 
  private:
