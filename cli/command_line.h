@@ -15,10 +15,11 @@ struct TCommandLine {
   // sortlx copies and moves as fast as the disk allows, keeps each copy's
   // modification time and stores no contents twice in one virus directory,
   // unless told otherwise; its duplicate names are numbered, so a re-run
-  // names as the run before it did.
+  // names as the run before it did, and finds what a move before it moved.
   TSortSwitches switches = {.SkipIdentical = true,
                             .NumberedDuplicates = true,
                             .PreserveModificationTime = true,
+                            .RecognizeMovedOriginals = true,
                             .IoProfile = TIoProfile::Fast};
   std::vector<std::string> drives = {};  // "X:=HOSTDIR" as given
   std::optional<std::string> log_file = std::nullopt;

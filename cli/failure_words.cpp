@@ -74,8 +74,8 @@ std::string FailureLine(const TRunFailure& failure, TFileSystem& file_system) {
     case TFailureKind::ReportNotOpened:
       return WithReason(path + ": report not opened", failure);
     case TFailureKind::DirectoryNotMade:
-      return WithReason(path + ": directory \"" + QuotedForTerminal(failure.name) + "\" not created",
-                        failure);
+      return WithReason(
+          path + ": directory \"" + QuotedForTerminal(failure.name) + "\" not created", failure);
     case TFailureKind::DirectoryNotEntered:
       return WithReason(path + ": directory not entered", failure);
     case TFailureKind::Missing:
@@ -83,9 +83,9 @@ std::string FailureLine(const TRunFailure& failure, TFileSystem& file_system) {
       if (failure.code == result::kSuccess) return "sortlx: " + QuotedForTerminal(failure.message);
       return WithReason(path + ": sample not found", failure);
     case TFailureKind::CopyFailed:
-      return WithReason(
-          path + ": copy to " + HostForm(failure.target, TPathForm::Windows, file_system) + " failed",
-          failure);
+      return WithReason(path + ": copy to " +
+                            HostForm(failure.target, TPathForm::Windows, file_system) + " failed",
+                        failure);
     case TFailureKind::Mismatch:
       return WithReason(path + ": not copied", failure);
     case TFailureKind::NotTakenFromArchive:

@@ -24,6 +24,8 @@ std::string PlacementText(TPlacement placement, bool planned) {
       return "missing";
     case TPlacement::CopyError:
       return "copy-error";
+    case TPlacement::AlreadyMoved:
+      return "already-moved";
   }
   return "";
 }

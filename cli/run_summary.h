@@ -26,6 +26,8 @@ class TRunSummary {
   // root ("C:\...").
   int missing_on_drives_ = 0;
   int failed_ = 0;
+  // Moved by an earlier run, found in the tree.
+  int moved_before_ = 0;
 };
 
 }  // namespace sortilex

@@ -6,6 +6,7 @@
 #include "engine/temporary_names.h"
 #include "filesys/ascii_case.h"
 #include "filesys/content_digest.h"
+#include "filesys/observe_contents.h"
 #include "filesys/same_contents.h"
 
 namespace sortilex {
@@ -108,6 +109,14 @@ void TSortingRun::PlaceFile(std::size_t i) {
   const std::string target = directory + "\\" + stored_name;
 
   const bool exists = FileExists(fs, original);
+  const std::string replayed = ReplayedTarget(directory, stored_name);
+  if (!exists && UsableBaseName(base) && MovedAlready(i, replayed)) {
+    // The protocol says what the desktop program says; the record is no
+    // failure.
+    Append("File \"" + path + "\" doesn`t exists on disk.");
+    NoteOutcome(i, TPlacement::AlreadyMoved, replayed);
+    return;
+  }
   if (!exists || !UsableBaseName(base)) {
     Fail({.kind = TFailureKind::Missing,
           .record = i,
@@ -317,6 +326,41 @@ void TSortingRun::DropDuplicate(std::size_t i, const std::string& standing, bool
   Append("File \"" + standing + "\" already exist - deleting duplicate.");
   spared_[i - 1] = itself;
   NoteOutcome(i, TPlacement::DroppedDuplicate, standing);
+}
+
+std::string TSortingRun::ReplayedTarget(const std::string& directory,
+                                        const std::string& stored_name) {
+  const std::string taken = directory + "\\" + stored_name;
+  const std::uint32_t earlier = replayed_names_[taken]++;
+  return earlier == 0 ? taken : directory + "\\" + std::to_string(earlier) + "-" + stored_name;
+}
+
+bool TSortingRun::MovedAlready(std::size_t i, const std::string& replayed) {
+  if (!switches_.MoveFiles || !switches_.RecognizeMovedOriginals || !switches_.NumberedDuplicates) {
+    return false;
+  }
+  const std::optional<TFilePath> standing = writer_->FileAt(replayed);
+  if (!standing) return false;
+  const std::string_view expected = records_.ExpectedDigest(i);
+  if (expected.empty()) return true;
+  // Where the report gives the contents' digest, only a file of it will do:
+  // the sample's own bytes, or a sealed sample's.
+  const TDigestKind kind = DigestKindOf(expected);
+  if (*standing != TFilePath{replayed} || !store_->KeepsFilesAsTheyAre()) {
+    return kind == TDigestKind::Sha256 && store_->Sha256Of(replayed) == std::string(expected);
+  }
+  TFileSystem& fs = platform_.file_system;
+  const TOpenResult opened = fs.Open(replayed, kReadExisting);
+  if (opened.code != result::kSuccess) return false;
+  TContentDigest digest(kind);
+  TCopyControl control;
+  control.chunk_size = TCopyControl::kLargeChunk;
+  control.observer = [&digest](std::span<const char> chunk) {
+    digest.Update(chunk.data(), chunk.size());
+  };
+  const bool read = ObserveContents(fs, opened.handle, control).code == result::kSuccess;
+  fs.Close(opened.handle);
+  return read && digest.HexDigest() == expected;
 }
 
 void TSortingRun::ContentsMismatched(std::size_t i, const std::string& path,

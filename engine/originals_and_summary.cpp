@@ -42,6 +42,13 @@ void TSortingRun::RemoveOriginals() {
       SettleRecord(i, TOriginalFate::Kept);
       continue;
     }
+    // One an earlier run moved is gone, as one deleted now; the protocol
+    // still says that it could not be deleted, as the desktop program does.
+    if (results_.Placement(i) == TPlacement::AlreadyMoved) {
+      Append("Error deleting file \"" + ShownPath(records_.Path(i)) + "\".");
+      SettleRecord(i, TOriginalFate::Deleted);
+      continue;
+    }
     // A renamed original is gone from its place, as a deleted one.
     if (!renamed_.empty() && renamed_[i - 1]) {
       SettleRecord(i, TOriginalFate::Deleted);

@@ -12,15 +12,15 @@ namespace sortilex {
 // protocol's line is written from it, and each front end says it in its own
 // words. Nothing of it is read back from a line.
 enum class TFailureKind {
-  Aborted,               // the run ended early; `message` is the abort's reason
-  ReportNotOpened,       // the report `path` could not be opened
-  DirectoryNotMade,      // `name` could not be made in the directory `path`
-  DirectoryNotEntered,   // `path` could not be made the current directory
-  Missing,               // the record's sample is not where the report says
-  CopyFailed,            // the record's file could not be placed at `target`
-  Mismatch,              // the record's contents have `digest`, not `expected`
-  NotTakenFromArchive,   // the record's sample did not come whole out of its archive
-  OriginalNotDeleted,    // the record's original stays though it was to go
+  Aborted,              // the run ended early; `message` is the abort's reason
+  ReportNotOpened,      // the report `path` could not be opened
+  DirectoryNotMade,     // `name` could not be made in the directory `path`
+  DirectoryNotEntered,  // `path` could not be made the current directory
+  Missing,              // the record's sample is not where the report says
+  CopyFailed,           // the record's file could not be placed at `target`
+  Mismatch,             // the record's contents have `digest`, not `expected`
+  NotTakenFromArchive,  // the record's sample did not come whole out of its archive
+  OriginalNotDeleted,   // the record's original stays though it was to go
 };
 
 struct TRunFailure {

@@ -43,6 +43,11 @@ struct TSortSwitches {
   bool NumberedDuplicates = false;
   // Each copy gets its source's last-modified time, as `cp -p` keeps it.
   bool PreserveModificationTime = false;
+  // With MoveFiles and numbered duplicates: a record whose original is gone
+  // was moved already when the file a whole run gives it stands in the tree
+  // (the name its place in the report gives, and its contents where the
+  // report gives a digest), as a run stopped halfway and run again finds it.
+  bool RecognizeMovedOriginals = false;
   TIoProfile IoProfile = TIoProfile::Exact;
 };
 
@@ -99,7 +104,16 @@ struct TRunCounters {
 
 // What became of a record's file. A dry run's outcomes are the ones a real
 // run would have had.
-enum class TPlacement { Copied, KeptDuplicate, DroppedDuplicate, Missing, CopyError };
+enum class TPlacement {
+  Copied,
+  KeptDuplicate,
+  DroppedDuplicate,
+  Missing,
+  CopyError,
+  // Its original is gone, and the file a whole run gives it stands in the
+  // tree: an earlier run moved it.
+  AlreadyMoved
+};
 // What became of a record's original.
 enum class TOriginalFate { Kept, Deleted, DeleteError };
 

@@ -158,6 +158,14 @@ class TSortingRun {
   // giving `code`; its original stays.
   void CopyFailed(std::size_t record, const std::string& path, const std::string& target,
                   TResultCode code);
+  // The name a whole run gives the next record of the name `stored_name` in
+  // `directory`, in the report's order: the name itself for the first, then
+  // 1-name, 2-name, as duplicates are numbered.
+  std::string ReplayedTarget(const std::string& directory, const std::string& stored_name);
+  // Whether record i, whose original is gone, was moved by an earlier run:
+  // a file stands at `replayed` and, where the report gives a digest, holds
+  // contents of it.
+  bool MovedAlready(std::size_t i, const std::string& replayed);
   // A new name in `directory` for a file of the name `base` kept beside
   // another of that name, numbered or drawn; writes the line that tells so.
   std::string DuplicateTarget(const std::string& directory, const std::string& base);
@@ -275,6 +283,9 @@ class TSortingRun {
   // Per taken name ({directory}\\{base}), the latest number a duplicate of it
   // was given.
   std::unordered_map<std::string, std::uint32_t> duplicate_numbers_;
+  // Per name ({directory}\\{base}), how many records in the report's order
+  // named it so far.
+  std::unordered_map<std::string, std::uint32_t> replayed_names_;
   // Per record, for a move in the fast profile: whether its original may be
   // renamed into the tree, and whether it was, so that it is not deleted.
   std::vector<bool> renamable_;

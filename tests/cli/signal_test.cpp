@@ -353,5 +353,62 @@ TEST_F(SignalTest, ARunInterruptedAndRunAgainEndsWithTheTreeOfOneRun) {
       << ReadHostFile(temp_ / "out");
 }
 
+// A move stopped by Ctrl+C amid the big sample's copy, the small samples
+// before it renamed into the tree already, is finished by running it again:
+// what the first run moved is found where a whole run puts it.
+TEST_F(SignalTest, AMoveStoppedAndRunAgainFinishesAndOnlyALostSampleIsMissing) {
+  constexpr int kSmall = 20;
+  for (const bool lose_one : {false, true}) {
+    SCOPED_TRACE(lose_one ? "a moved sample lost meanwhile" : "nothing touched");
+    fs::remove_all(temp_ / "sorted");
+    WriteHostFile(temp_ / "coll/big.bin", "HEAD");
+    fs::resize_file(temp_ / "coll/big.bin", kSampleSize - 4);
+    std::ofstream(temp_ / "coll/big.bin", std::ios::binary | std::ios::app) << "TAIL";
+    // The big one named twice is copied, not renamed: the stop meets its copy.
+    std::string report;
+    for (int i = 0; i < kSmall; ++i) {
+      const std::string name = "s" + std::to_string(i) + ".exe";
+      WriteHostFile(temp_ / "coll" / name, "sample " + std::to_string(i));
+      report += (temp_ / "coll" / name).string() + ": Small FOUND\n";
+      if (i == kSmall / 2) {
+        for (int twice = 0; twice < 2; ++twice) {
+          report += (temp_ / "coll/big.bin").string() + ": Big FOUND\n";
+        }
+      }
+    }
+    WriteHostFile(temp_ / "move.log", report);
+    const std::vector<std::string> run = {
+        "--move", "--quiet", "--json", (temp_ / "move.log").string(), (temp_ / "sorted").string()};
+    const pid_t child = Start(run, RLIM_INFINITY);
+    const bool appeared = TemporaryAppears("sorted/B/Big", 1 << 20);
+    kill(child, appeared ? SIGINT : SIGKILL);
+    ASSERT_EQ(Wait(child).code, 128 + SIGINT) << ReadHostFile(temp_ / "out");
+    ASSERT_FALSE(fs::exists(temp_ / "coll/s0.exe"));
+    ASSERT_TRUE(fs::exists(temp_ / "coll/s19.exe"));
+    if (lose_one) fs::remove(temp_ / "sorted/S/Small/s3.exe");
+
+    const TExit again = Wait(Start(run, RLIM_INFINITY));
+
+    const std::string out = ReadHostFile(temp_ / "out");
+    EXPECT_EQ(again.code, lose_one ? 1 : 0) << out;
+    for (int i = 0; i < kSmall; ++i) {
+      const std::string name = "s" + std::to_string(i) + ".exe";
+      const bool lost = lose_one && i == 3;
+      EXPECT_EQ(fs::exists(temp_ / "sorted/S/Small" / name), !lost) << name;
+      EXPECT_FALSE(fs::exists(temp_ / "coll" / name)) << name;
+    }
+    EXPECT_EQ(Ends(temp_ / "sorted/B/Big/big.bin"), "HEADTAIL");
+    // The moved ones are no failure: only the lost one is told.
+    EXPECT_NE(out.find("\"placement\":\"already-moved\""), std::string::npos) << out;
+    const std::size_t told = out.find(": sample not found: ");
+    EXPECT_EQ(told != std::string::npos, lose_one) << out;
+    if (lose_one) {
+      EXPECT_NE(out.find((temp_ / "coll/s3.exe").string() + ": sample not found: No such file"),
+                std::string::npos)
+          << out;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace sortilex::testing

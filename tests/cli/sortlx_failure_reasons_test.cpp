@@ -54,8 +54,8 @@ TEST_F(SortlxFailureReasonsTest, EachFailureIsToldOnceWithTheReasonOfTheCallThat
        "sortlx: " + Host("dl/" + kBeta.md5) + ": not copied: its contents have MD5 " +
            HexDigestOf(TDigestKind::Md5, "not beta") + ", not " + kBeta.md5 +
            " as the report gives",
-       "its contents have MD5 " + HexDigestOf(TDigestKind::Md5, "not beta") + ", not " +
-           kBeta.md5 + " as the report gives"},
+       "its contents have MD5 " + HexDigestOf(TDigestKind::Md5, "not beta") + ", not " + kBeta.md5 +
+           " as the report gives"},
       {"a wrong zip password",
        {"--format", "family", "--samples", "dl", "gamma.txt", "out"},
        1,
@@ -103,9 +103,8 @@ TEST_F(SortlxFailureReasonsTest, AReadOnlyDestinationIsToldOnce) {
   WriteHostFile(temp_ / "families.txt",
                 kAlpha.md5 + "\tfam\n" + kBeta.md5 + "\tgang\n" + kGamma.md5 + "\tfam\n");
 
-  const TOutcome run =
-      Sortlx({"--quiet", "--json", "--format", "family", "--samples", "dl", "families.txt",
-              "read-only"});
+  const TOutcome run = Sortlx(
+      {"--quiet", "--json", "--format", "family", "--samples", "dl", "families.txt", "read-only"});
   umount(mounted.c_str());
 
   EXPECT_EQ(run.exit_code, 1);
@@ -125,8 +124,9 @@ TEST_F(SortlxFailureReasonsTest, AControlByteOfAPathNeverReachesTheTerminalRaw) 
   const TOutcome run = Sortlx({"--quiet", "clam.log", "out"});
 
   EXPECT_EQ(run.exit_code, 1);
-  EXPECT_EQ(run.err, "sortlx: $'" + Host("a") + "\\033]0;TITLE\\007.exe': sample not found: No "
-                                                 "such file or directory\n");
+  EXPECT_EQ(run.err, "sortlx: $'" + Host("a") +
+                         "\\033]0;TITLE\\007.exe': sample not found: No "
+                         "such file or directory\n");
 }
 
 }  // namespace
