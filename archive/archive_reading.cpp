@@ -16,7 +16,7 @@ namespace sortilex {
 namespace {
 
 // The most one read of the archive file, and one chunk of a member, holds.
-constexpr std::size_t kBlock = 64 * 1024;
+constexpr std::size_t kBlock = std::size_t{64} * 1024;
 
 constexpr TOpenMode kArchiveMode{TAccess::Read, TDisposition::OpenExisting, TShare::Read};
 
@@ -339,8 +339,7 @@ TArchiveOutcome ReadMembers(TArchiveFile& file, const std::string& path, TArchiv
                             const std::vector<std::string>& passwords,
                             const TArchiveSinkChooser& choose, const std::function<bool()>& stop) {
   TArchive reader(nullptr, archive_read_free);
-  if (const TArchiveOutcome opened = OpenReader(file, kind, passwords, reader);
-      !opened.Succeeded()) {
+  if (TArchiveOutcome opened = OpenReader(file, kind, passwords, reader); !opened.Succeeded()) {
     return opened;
   }
   std::vector<char> chunk(kBlock);

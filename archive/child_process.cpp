@@ -20,7 +20,7 @@ namespace {
 
 // What is kept of the child's standard error.
 constexpr std::size_t kErrorTextKept = 4096;
-constexpr std::size_t kChunk = 64 * 1024;
+constexpr std::size_t kChunk = std::size_t{64} * 1024;
 
 void CloseIfOpen(int& descriptor) {
   if (descriptor >= 0) close(descriptor);
@@ -45,6 +45,7 @@ std::vector<std::string> EnvironmentWith(const std::vector<std::string>& setting
 
 std::vector<char*> Pointers(std::vector<std::string>& texts) {
   std::vector<char*> pointers;
+  pointers.reserve(texts.size() + 1);
   for (std::string& text : texts) pointers.push_back(text.data());
   pointers.push_back(nullptr);
   return pointers;

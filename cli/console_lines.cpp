@@ -4,7 +4,7 @@ namespace sortilex {
 
 namespace {
 
-constexpr std::size_t kBlock = 64 * 1024;
+constexpr std::size_t kBlock = std::size_t{64} * 1024;
 constexpr std::chrono::milliseconds kLongestWait(100);
 
 }  // namespace

@@ -20,7 +20,7 @@ std::string HostForm(const std::string& path, TPathForm form, TFileSystem& file_
   return QuotedForTerminal(host);
 }
 
-std::string WithReason(std::string said, const TRunFailure& failure) {
+std::string WithReason(const std::string& said, const TRunFailure& failure) {
   const std::string reason = FailureReason(failure);
   return reason.empty() ? said : said + ": " + reason;
 }
@@ -67,7 +67,7 @@ std::string FailureReason(const TRunFailure& failure) {
 }
 
 std::string FailureLine(const TRunFailure& failure, TFileSystem& file_system) {
-  const std::string path = "sortlx: " + HostForm(failure.path, failure.form, file_system);
+  std::string path = "sortlx: " + HostForm(failure.path, failure.form, file_system);
   switch (failure.kind) {
     case TFailureKind::Aborted:
       return "sortlx: " + QuotedForTerminal(failure.message);

@@ -126,7 +126,7 @@ class TConsoleObserver : public TRunObserver {
   static std::string Reason(const TRecordOutcome& outcome) {
     if (!outcome.failure) return "";
     const TRunFailure& failure = *outcome.failure;
-    const std::string reason = FailureReason(failure);
+    std::string reason = FailureReason(failure);
     if (failure.kind == TFailureKind::DirectoryNotMade) {
       return "directory \"" + failure.name + "\" not created" +
              (reason.empty() ? "" : ": " + reason);
@@ -173,7 +173,7 @@ class TNotesOnError : public TReportNoteObserver {
 
 // Says on standard error why sortlx gave up: the failure's own message, and
 // for an allocation failure what it means.
-void ReportFailure(std::exception_ptr failure) {
+void ReportFailure(const std::exception_ptr& failure) {
   try {
     std::rethrow_exception(failure);
   } catch (const std::bad_alloc& failure) {

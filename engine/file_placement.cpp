@@ -401,7 +401,11 @@ void TSortingRun::CopyFailed(std::size_t i, const std::string& path, const std::
 }
 
 std::string TSortingRun::DuplicateTarget(const std::string& directory, const std::string& base) {
-  const std::string taken = directory + "\\" + base;
+  const std::string prefix = directory + "\\";
+  const std::string taken = prefix + base;
+  const auto numbered = [&base](std::uint32_t number) {
+    return std::to_string(number) + '-' + base;
+  };
   std::string target;
   std::string drawn;
   if (switches_.NumberedDuplicates) {
@@ -409,13 +413,13 @@ std::string TSortingRun::DuplicateTarget(const std::string& directory, const std
     // from the latest one given for this name.
     std::uint32_t& number = duplicate_numbers_[taken];
     do {
-      drawn = std::to_string(++number) + "-" + base;
-      target = directory + "\\" + drawn;
+      drawn = numbered(++number);
+      target = prefix + drawn;
     } while (writer_->Taken(target) && number < kDuplicateBound);
   } else {
     for (int draw = 0; draw < kDuplicateDraws; ++draw) {
-      drawn = std::to_string(platform_.random.Draw(kDuplicateBound)) + "-" + base;
-      target = directory + "\\" + drawn;
+      drawn = numbered(platform_.random.Draw(kDuplicateBound));
+      target = prefix + drawn;
       if (!writer_->Taken(target)) break;
     }
   }

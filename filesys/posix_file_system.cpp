@@ -106,7 +106,7 @@ int NoFollowOpen(bool confined) { return confined ? O_NOFOLLOW : 0; }
 
 TPosixFileSystem::TDriveTable TPosixFileSystem::DefaultDrives() { return {{'Z', "/"}}; }
 
-TPosixFileSystem::TPosixFileSystem(TDriveTable drives) : drives_(drives) {}
+TPosixFileSystem::TPosixFileSystem(const TDriveTable& drives) : drives_(drives) {}
 
 void TPosixFileSystem::MapDrive(char letter, const std::string& host_directory) {
   drives_.Map(letter, host_directory);

@@ -33,7 +33,7 @@ class TPosixFileSystem : public TFileSystem {
   // The current directory starts as the host's working directory in Windows
   // form (the longest mapped prefix wins), or the first drive's root when the
   // working directory lies on no mapped drive.
-  explicit TPosixFileSystem(TDriveTable drives = DefaultDrives());
+  explicit TPosixFileSystem(const TDriveTable& drives = DefaultDrives());
 
   // Adds or replaces one mapping; the letter is taken without regard to case.
   // The drive's remembered directory goes back to its root.

@@ -13,7 +13,7 @@ namespace sortilex {
 // Where reading an open file to its end may stop early.
 struct TReadToEnd {
   // The most one read asks for.
-  std::size_t block = 64 * 1024;
+  std::size_t block = std::size_t{64} * 1024;
   // Reading stops once this many bytes are read.
   std::size_t limit = std::numeric_limits<std::size_t>::max();
   // Handed the bytes of every read; true stops the reading after them.

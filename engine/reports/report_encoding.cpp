@@ -99,7 +99,8 @@ class TConversion {
  public:
   explicit TConversion(const TCodePage& code_page)
       : descriptor_(iconv_open("UTF-8", std::string(code_page.iconv_name).c_str())) {
-    if (descriptor_ == reinterpret_cast<iconv_t>(-1)) {
+    // iconv_open's failure is (iconv_t)-1, as the C library defines it.
+    if (descriptor_ == reinterpret_cast<iconv_t>(-1)) {  // NOLINT(performance-no-int-to-ptr)
       throw std::runtime_error("the C library converts no " + std::string(code_page.name));
     }
   }

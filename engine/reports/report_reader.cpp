@@ -11,7 +11,7 @@ namespace sortilex {
 
 namespace {
 
-constexpr std::size_t kReadBlock = 64 * 1024;
+constexpr std::size_t kReadBlock = std::size_t{64} * 1024;
 constexpr char kEndOfText = 0x1A;
 
 }  // namespace

@@ -10,7 +10,7 @@ namespace sortilex {
 namespace {
 
 // Enough of a report to hold the first lines of any scanner's report.
-constexpr std::size_t kRecognitionWindow = 64 * 1024;
+constexpr std::size_t kRecognitionWindow = std::size_t{64} * 1024;
 
 // Up to kRecognitionWindow bytes of the report's start; empty for a file that
 // can't be opened or read.
