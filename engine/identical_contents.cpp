@@ -25,8 +25,22 @@ std::optional<std::string> Sha256OfOpenFile(TFileSystem& file_system, TFileHandl
 }
 
 void TIdenticalContents::TDirectory::Add(TFile file) {
-  by_size[file.size].push_back(files.size());
+  const std::size_t index = files.size();
+  const bool known = file.sha256.has_value();
+  TSizeGroup& group = by_size[file.size];
   files.push_back(std::move(file));
+  if (known) {
+    Known(index);
+  } else {
+    group.unread.push_back(index);
+  }
+}
+
+void TIdenticalContents::TDirectory::Known(std::size_t index) {
+  const TFile& file = files[index];
+  // The first file of these contents stays the one found.
+  const auto [first, added] = by_size[file.size].by_sha256.try_emplace(*file.sha256, index);
+  if (!added && index < first->second) first->second = index;
 }
 
 TIdenticalContents::TDirectory& TIdenticalContents::DirectoryOf(const std::string& directory) {
@@ -52,31 +66,42 @@ bool TIdenticalContents::HoldsFileOfSize(const std::string& directory, std::uint
   return DirectoryOf(directory).by_size.contains(size);
 }
 
+std::string TIdenticalContents::Sha256Of(TFile& file) {
+  if (file.source) {
+    const TOpenResult opened = Open(*file_system_, *file.source, kReadExisting);
+    if (opened.code != result::kSuccess) return "";
+    const std::optional<std::string> read = Sha256OfOpenFile(*file_system_, opened.handle);
+    file_system_->Close(opened.handle);
+    return read.value_or("");
+  }
+  const std::optional<std::string> read = file.form->Sha256Of(file.path);
+  if (!read && !file.form->KeepsFilesAsTheyAre() && unreadable_) unreadable_(file.path);
+  return read.value_or("");
+}
+
 std::optional<std::string> TIdenticalContents::Find(
     const std::string& directory, std::uint64_t size,
     const std::function<std::optional<std::string>()>& sha256) {
   TDirectory& known = DirectoryOf(directory);
   const auto same_size = known.by_size.find(size);
   if (same_size == known.by_size.end()) return std::nullopt;
-  std::optional<std::string> wanted;
-  for (const std::size_t index : same_size->second) {
+  const std::optional<std::string> wanted = sha256();
+  if (!wanted) return std::nullopt;
+  TSizeGroup& group = same_size->second;
+  const auto hashed = group.by_sha256.find(*wanted);
+  std::size_t found = hashed == group.by_sha256.end() ? known.files.size() : hashed->second;
+  // Files not read yet are read in order up to the one found: the first
+  // file of these contents is the answer, and no file is read twice.
+  while (!group.unread.empty() && group.unread.front() < found) {
+    const std::size_t index = group.unread.front();
+    group.unread.pop_front();
     TFile& file = known.files[index];
-    if (!wanted) wanted = sha256();
-    if (!wanted) return std::nullopt;
-    if (!file.sha256 && file.source) {
-      const TOpenResult opened = Open(*file_system_, *file.source, kReadExisting);
-      if (opened.code != result::kSuccess) continue;
-      file.sha256 = Sha256OfOpenFile(*file_system_, opened.handle).value_or("");
-      file_system_->Close(opened.handle);
-    }
-    if (!file.sha256) {
-      const std::optional<std::string> read = file.form->Sha256Of(file.path);
-      if (!read && !file.form->KeepsFilesAsTheyAre() && unreadable_) unreadable_(file.path);
-      file.sha256 = read.value_or("");
-    }
-    if (*file.sha256 == *wanted) return file.path;
+    file.sha256 = Sha256Of(file);
+    known.Known(index);
+    if (*file.sha256 == *wanted) found = index;
   }
-  return std::nullopt;
+  if (found == known.files.size()) return std::nullopt;
+  return known.files[found].path;
 }
 
 void TIdenticalContents::Add(const std::string& directory, const std::string& path,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <optional>
 #include <string>
@@ -62,14 +63,26 @@ class TIdenticalContents {
     // The store whose form it has.
     TSampleStore* form = nullptr;
   };
-  // A directory's files in the order they were listed or placed, and each
-  // size's among them, so that a directory of many thousands is not searched
-  // file by file for every sample.
+  // The files of one size in a directory: those whose contents are known by
+  // their hash, the first of each hash, and those not read yet, in the order
+  // they were listed or placed.
+  struct TSizeGroup {
+    std::unordered_map<std::string, std::size_t> by_sha256;
+    std::deque<std::size_t> unread;
+  };
+  // A directory's files in the order they were listed or placed, grouped by
+  // size, so that a sample is compared with a directory of many thousands by
+  // one lookup, and each file there is read at most once.
   struct TDirectory {
     std::vector<TFile> files;
-    std::unordered_map<std::uint64_t, std::vector<std::size_t>> by_size;
+    std::unordered_map<std::uint64_t, TSizeGroup> by_size;
     void Add(TFile file);
+    // Notes the hash of `files[index]` in its group.
+    void Known(std::size_t index);
   };
+  // Reads the contents of `file` for their hash; empty (like no other
+  // contents) when they can't be read.
+  std::string Sha256Of(TFile& file);
   TDirectory& DirectoryOf(const std::string& directory);
 
   TFileSystem* file_system_;
