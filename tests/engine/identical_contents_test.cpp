@@ -60,8 +60,8 @@ TEST_F(IdenticalContentsTest, FilesAreReadOnlyForTheirSizeAndEachOnce) {
   EXPECT_EQ(Find("3333"), std::nullopt);
   EXPECT_EQ(Find("22222"), "T:\\v\\c");
   EXPECT_EQ(Find("333"), std::nullopt);
-  EXPECT_EQ(store_.reads, (std::map<std::string, int>{
-                              {"T:\\v\\a", 1}, {"T:\\v\\b", 1}, {"T:\\v\\c", 1}}));
+  EXPECT_EQ(store_.reads,
+            (std::map<std::string, int>{{"T:\\v\\a", 1}, {"T:\\v\\b", 1}, {"T:\\v\\c", 1}}));
 }
 
 TEST_F(IdenticalContentsTest, AFilePlacedWithItsHashIsFoundWithoutReadingIt) {
