@@ -4,8 +4,10 @@
 #include <algorithm>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <string_view>
 
+#include "cli/sortlx_options.h"
 #include "engine/reports/report_encoding.h"
 
 namespace sortilex {
@@ -25,6 +27,41 @@ std::string FormatsHelp() {
       line.resize(kDescriptionColumn, ' ');
       help += line + std::string(format.help[i]) + "\n";
     }
+  }
+  return help;
+}
+
+// "-n, --dry-run" or "--base DIR".
+std::string OptionHead(const TSortlxOption& option) {
+  std::string head;
+  if (option.letter != 0) head = std::string{'-', option.letter} + ", ";
+  head += option.name;
+  if (!option.value_name.empty()) head += " " + std::string(option.value_name);
+  return head;
+}
+
+// The options in their groups: each name two columns in, its description
+// from the 24th column on, below the name where the name reaches it.
+std::string OptionsHelp() {
+  constexpr std::size_t kNameColumn = 2;
+  constexpr std::size_t kDescriptionColumn = 23;
+  std::string help;
+  for (const TSortlxOptionGroup& group : SortlxOptionGroups()) {
+    help += std::string(group.title) + ":\n";
+    for (const TSortlxOption& option : group.options) {
+      std::string line = std::string(kNameColumn, ' ') + OptionHead(option);
+      for (const std::string_view text : option.help) {
+        if (line.size() + 2 > kDescriptionColumn) {
+          help += line + "\n";
+          line.clear();
+        }
+        line.resize(kDescriptionColumn, ' ');
+        help += line + std::string(text) + "\n";
+        line.clear();
+      }
+      if (option.value == TOptionValue::Format) help += FormatsHelp();
+    }
+    help += "\n";
   }
   return help;
 }
@@ -50,92 +87,8 @@ std::string UsageText() {
          "A value may follow its option after \"=\" or as the next argument; an\n"
          "option without a value takes none (--move=yes is an error). A lone \"--\"\n"
          "ends the options.\n"
-         "\n"
-         "Placing the files:\n"
-         "  --move               delete the originals once they are copied\n"
-         "  --keep-identical     store contents again that already stand in their\n"
-         "                       virus directory, as the desktop program does\n"
-         "                       (default: not again; compared by SHA-256, read only\n"
-         "                       where the sizes match, so a stopped run run again\n"
-         "                       ends with the tree of one whole run)\n"
-         "  --skip-identical     the default, still accepted\n"
-         "  --drop-duplicates    with --keep-identical: drop a file whose name is taken\n"
-         "                       in its directory by the same contents (otherwise it\n"
-         "                       is stored as N-name, N the first free number from 1)\n"
-         "  --flat               no one-character directories above the virus directories\n"
-         "  --family-names       ClamAV: one directory per family, without the\n"
-         "                       signature's id, revision and .UNOFFICIAL\n"
-         "  --no-preserve-time   give the copies the time they were made (default: each\n"
-         "                       copy keeps its sample's modification time, as cp -p)\n"
-         "  --exact-io           copy in 2 KiB blocks and make every call for every file,\n"
-         "                       as the desktop program does (default: copies by the\n"
-         "                       kernel or by reflink, moves by rename where possible)\n"
-         "\n"
-         "Finding the files a report names:\n"
-         "  --base DIR           take relative source paths from DIR (default: the\n"
-         "                       report's folder for ClamAV, the Windows rule otherwise)\n"
-         "  --drive X:=HOSTDIR   let drive X: stand for HOSTDIR (repeatable), so that a\n"
-         "                       report written on Windows can be sorted from a copy\n"
-         "  --report-encoding CP\n"
-         "                       convert the report to UTF-8 from code page CP before\n"
-         "                       the run, for a report written on Windows or DOS: cp437,\n"
-         "                       cp850, cp852, cp1250, cp1251, cp1252, latin1 or utf-8.\n"
-         "                       A byte CP does not define stops sortlx (exit 2)\n"
-         "\n"
-         "Labels instead of a scanner's log:\n"
-         "  --format NAME        read REPORT as NAME (without it, REPORT is a scanner's\n"
-         "                       log, told by its first lines):\n" +
-         FormatsHelp() +
-         "  --engine NAME        labels-json: the engine whose labels name the\n"
-         "                       directories, in any letter case (without it, or with\n"
-         "                       one the report never names, sortlx lists the engines)\n"
-         "  --samples DIR        labels-json, family and csv: the samples are the files\n"
-         "                       below DIR named by their SHA-256, SHA-1 or MD5\n"
-         "  --verify-hashes      with --samples: copy a sample only when its contents\n"
-         "                       have its hash; a mismatch is a copy error\n"
-         "  --hash-samples       with --samples: read every file below DIR once for its\n"
-         "                       MD5, SHA-1 and SHA-256, so samples are found whatever\n"
-         "                       their names\n"
-         "  --password WORD      with --samples: a password for the encrypted archives\n"
-         "                       below DIR (repeatable; default: infected). An archive\n"
-         "                       (zip, 7z, rar, tar and its compressions) whose files\n"
-         "                       are encrypted or named by hashes holds samples and is\n"
-         "                       never one itself; other zips (APK, JAR) are samples.\n"
-         "                       A 7z sealed with AES is read through 7z (p7zip-full)\n"
-         "  --skip-singletons    family and csv: leave samples of no family alone\n"
-         "                       instead of sorting them into SINGLETON\n"
-         "  --label-column NAME  csv: the column whose labels name the directories\n"
-         "                       (default: signature, family, Reported family or\n"
-         "                       label, the first the header names)\n"
-         "\n"
-         "What is written:\n"
-         "  -n, --dry-run        show what the run would do, changing nothing on disk\n"
-         "  --json               one JSON object per record on standard output (JSON\n"
-         "                       Lines); the protocol then goes to standard error\n"
-         "  --hash               add the SHA-256 of every placed file (needs --json)\n"
-         "  --log FILE           write the protocol to FILE when the run ends; FILE is\n"
-         "                       opened before the run, so a FILE that can't be written\n"
-         "                       stops sortlx before anything is touched (exit 74)\n"
-         "  -q, --quiet          print no protocol lines but the failures\n"
-         "  -v, --verbose        one line per placed file on standard error:\n"
-         "                       'SOURCE' -> 'TARGET', as host paths\n"
-         "  --store KIND         how the tree holds its samples: plain (default), each as\n"
-         "                       its own file, or zip, each as NAME.zip holding it as\n"
-         "                       NAME, encrypted, so no scanner on the way quarantines\n"
-         "                       it; identical contents and duplicates are told by the\n"
-         "                       sample inside\n"
-         "  --store-password WORD\n"
-         "                       the zips' password (default: infected), to write\n"
-         "                       them with --store zip and to read back those the\n"
-         "                       tree holds with either store; a NAME.zip it does not\n"
-         "                       open counts as holding other contents\n"
-         "  --store-cipher NAME  with --store zip: traditional (default; unzip -P opens\n"
-         "                       it) or aes256 (7z opens it, unzip does not)\n"
-         "\n"
-         "Information:\n"
-         "  -h, --help           show this text\n"
-         "  -V, --version        show the version\n"
-         "\n"
+         "\n" +
+         OptionsHelp() +
          "Failures (missing files, copy, directory and delete errors, the reason of an\n"
          "abort) always go to standard error as \"sortlx: PATH: what failed: reason\".\n"
          "On a terminal, standard error shows the progress and, at the end, a summary.\n"
@@ -233,16 +186,11 @@ std::optional<TUsageError> MisplacedReportOption(const CLI::App& app,
   return std::nullopt;
 }
 
-// The options that take a value: their next argument is that value, whatever
-// it looks like.
-const char* const kValueOptions[] = {
-    "--log",     "--base",           "--format",          "--engine",
-    "--samples", "--drive",          "--report-encoding", "--password",
-    "--store",   "--store-password", "--store-cipher",    "--label-column"};
-
-bool TakesValue(std::string_view option) {
-  return std::find(std::begin(kValueOptions), std::end(kValueOptions), option) !=
-         std::end(kValueOptions);
+// Whether the option of that name takes a value: its next argument is that
+// value, whatever it looks like.
+bool TakesValue(std::string_view name) {
+  const TSortlxOption* option = SortlxOptionNamed(name);
+  return option != nullptr && option->value != TOptionValue::None;
 }
 
 // The first "--flag=value" among the options, "--flag" alone; CLI11 would
@@ -303,62 +251,25 @@ std::variant<TCommandLine, TUsageError> ParseCommandLine(const std::vector<std::
   // Unknown options are kept rather than thrown, so that the message below
   // names the first of them.
   app.allow_extras();
-  bool move = false;
-  bool drop_duplicates = false;
-  bool flat = false;
-  bool exact_io = false;
-  bool no_preserve_time = false;
-  bool skip_identical = false;
-  bool keep_identical = false;
-  TCommandLine line;
-  std::string log_file;
-  std::string base;
+  // The values given to each option that takes one, in the order given.
+  std::map<std::string_view, std::vector<std::string>> values;
+  for (const TSortlxOptionGroup& group : SortlxOptionGroups()) {
+    for (const TSortlxOption& option : group.options) {
+      // "-n,--dry-run", as CLI11 takes the names of one option.
+      std::string names;
+      if (option.letter != 0) names = {'-', option.letter, ','};
+      names += option.name;
+      if (option.value == TOptionValue::None) {
+        app.add_flag(names);
+      } else {
+        app.add_option_function<std::string>(
+               names, [&values, name = option.name](
+                          const std::string& value) { values[name].push_back(value); })
+            ->trigger_on_parse();
+      }
+    }
+  }
   std::vector<std::string> operands;
-  app.add_flag("--move", move);
-  app.add_flag("--drop-duplicates", drop_duplicates);
-  app.add_flag("--skip-identical", skip_identical);
-  app.add_flag("--keep-identical", keep_identical);
-  app.add_flag("--flat", flat);
-  app.add_flag("--no-preserve-time", no_preserve_time);
-  app.add_flag("-n,--dry-run", line.switches.DryRun);
-  app.add_flag("--json", line.json);
-  app.add_flag("--hash", line.switches.HashContents);
-  app.add_flag("--exact-io", exact_io);
-  app.add_flag("-q,--quiet", line.quiet);
-  app.add_flag("-v,--verbose", line.verbose);
-  app.add_flag("-h,--help", line.help);
-  app.add_flag("-V,--version", line.version);
-  app.add_option_function<std::string>(
-         "--drive", [&](const std::string& value) { line.drives.push_back(value); })
-      ->trigger_on_parse();
-  app.add_option_function<std::string>(
-         "--password", [&](const std::string& value) { line.passwords.push_back(value); })
-      ->trigger_on_parse();
-  app.add_option("--log", log_file)->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
-  app.add_option("--base", base)->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
-  std::string format;
-  app.add_option("--format", format)->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
-  app.add_option("--engine", line.report_options.engine)
-      ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
-  app.add_option("--samples", line.report_options.samples)
-      ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
-  app.add_flag("--skip-singletons", line.report_options.skip_singletons);
-  app.add_flag("--family-names", line.report_options.family_names);
-  app.add_flag("--verify-hashes", line.report_options.verify_hashes);
-  app.add_flag("--hash-samples", line.report_options.hash_samples);
-  app.add_option("--label-column", line.report_options.label_column)
-      ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
-  std::string report_encoding;
-  app.add_option("--report-encoding", report_encoding)
-      ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
-  std::string store = "plain";
-  app.add_option("--store", store)->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
-  std::string store_password;
-  app.add_option("--store-password", store_password)
-      ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
-  std::string store_cipher = "traditional";
-  app.add_option("--store-cipher", store_cipher)
-      ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
   app.add_option("operands", operands);
   if (const auto flag = FlagGivenAValue(args)) {
     // Only an option of a known name takes no value; an unknown one is
@@ -372,13 +283,8 @@ std::variant<TCommandLine, TUsageError> ParseCommandLine(const std::vector<std::
     // An option's value is taken whatever it looks like, so only the last
     // argument can lack one.
     const std::string last = args.empty() ? "" : args.back();
-    if (last == "--log") return TUsageError{"--log needs a file name"};
-    if (last == "--base") return TUsageError{"--base needs a folder"};
-    if (last == "--report-encoding") return TUsageError{"--report-encoding needs a code page"};
-    if (last == "--drive") return TUsageError{"--drive needs a value: --drive X:=HOSTDIR"};
-    for (const char* option : {"--format", "--engine", "--samples", "--password", "--store",
-                               "--store-password", "--store-cipher", "--label-column"}) {
-      if (last == option) return TUsageError{std::string(option) + " needs a value"};
+    if (TakesValue(last)) {
+      return TUsageError{last + " needs " + std::string(SortlxOptionNamed(last)->needs)};
     }
     return TUsageError{error.what()};
   }
@@ -387,11 +293,41 @@ std::variant<TCommandLine, TUsageError> ParseCommandLine(const std::vector<std::
   for (const std::string& extra : app.remaining()) {
     if (extra != "--") return TUsageError{"unknown option " + extra};
   }
-  line.switches.MoveFiles = move;
-  line.switches.KeepDuplicates = !drop_duplicates;
-  line.switches.SortIntoSubdirs = !flat;
-  line.switches.IoProfile = exact_io ? TIoProfile::Exact : TIoProfile::Fast;
-  line.switches.PreserveModificationTime = !no_preserve_time;
+  const auto given = [&app](const char* name) { return app.count(name) > 0; };
+  // The value of an option given once or more: the last one given.
+  const auto value = [&values](const char* name, const std::string& otherwise = "") {
+    const auto found = values.find(name);
+    return found == values.end() ? otherwise : found->second.back();
+  };
+  TCommandLine line;
+  line.switches.MoveFiles = given("--move");
+  line.switches.KeepDuplicates = !given("--drop-duplicates");
+  line.switches.SortIntoSubdirs = !given("--flat");
+  line.switches.IoProfile = given("--exact-io") ? TIoProfile::Exact : TIoProfile::Fast;
+  line.switches.PreserveModificationTime = !given("--no-preserve-time");
+  line.switches.DryRun = given("--dry-run");
+  line.switches.HashContents = given("--hash");
+  line.json = given("--json");
+  line.quiet = given("--quiet");
+  line.verbose = given("--verbose");
+  line.help = given("--help");
+  line.version = given("--version");
+  line.drives = values["--drive"];
+  line.passwords = values["--password"];
+  line.report_options.engine = value("--engine");
+  line.report_options.samples = value("--samples");
+  line.report_options.label_column = value("--label-column");
+  line.report_options.skip_singletons = given("--skip-singletons");
+  line.report_options.family_names = given("--family-names");
+  line.report_options.verify_hashes = given("--verify-hashes");
+  line.report_options.hash_samples = given("--hash-samples");
+  const std::string log_file = value("--log");
+  const std::string base = value("--base");
+  const std::string report_encoding = value("--report-encoding");
+  const std::string format = value("--format");
+  const std::string store = value("--store", "plain");
+  const std::string store_password = value("--store-password");
+  const std::string store_cipher = value("--store-cipher", "traditional");
   if (app.count("--log") > 0) line.log_file = log_file;
   if (app.count("--base") > 0) line.base = base;
   if (app.count("--report-encoding") > 0) {
@@ -402,10 +338,10 @@ std::variant<TCommandLine, TUsageError> ParseCommandLine(const std::vector<std::
   }
   if (line.help || line.version) return line;
   if (line.switches.HashContents && !line.json) return TUsageError{"--hash needs --json"};
-  if (skip_identical && keep_identical) {
+  if (given("--skip-identical") && given("--keep-identical")) {
     return TUsageError{"--keep-identical and --skip-identical exclude each other"};
   }
-  line.switches.SkipIdentical = !keep_identical;
+  line.switches.SkipIdentical = !given("--keep-identical");
   if (app.count("--format") > 0) {
     const TReportFormat* typed = FormatTyped(format);
     if (typed == nullptr) {

@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
-# Fails when sortlx's manual page or one of its completions (bash, zsh, fish)
-# offers other long options than `sortlx --help` lists, when the manual
-# page's option groups are not those of the help, or when a completion of
-# --format offers other names than the help lists. The options are the
-# --name tokens of each, wherever the text puts them, so the layout of the
-# help may change.
+# Fails when sortlx's manual page, as man shows it, or one of its completions
+# (bash through compgen, zsh and fish as they complete or as text) offers
+# other long options than `sortlx --help` lists, when the manual page's
+# option groups are not those of the help, or when a completion of --format
+# offers other names than the help lists. All of them are made from one
+# table; this reads what was built, as a user meets it.
 # Usage: option_lists_test.sh SORTLX FOLDER_OF_BUILT_PAGE_AND_COMPLETIONS
 set -euo pipefail
 sortlx=$1 built=$2
@@ -56,13 +56,18 @@ compare() {
   fi
 }
 
-# Manual pages write a hyphen as \-.
-manual_text=$(sed 's/\\-/-/g' "$manual_page")
-compare "the manual page's options" "$help" "$(echo "$manual_text" | long_options)"
+# The manual page as man shows it: the OPTIONS section, its groups (the
+# lines three columns in), each option's heading (seven columns in, its first
+# long option) and the formats listed below --format after its paragraph.
+options_section=$(MANWIDTH=200 man -l "$manual_page" 2>/dev/null | col -bx |
+  sed -n '/^OPTIONS$/,/^EXIT STATUS$/p')
+compare "the manual page's options" "$help" \
+  "$(echo "$options_section" | sed -n 's/^       \(-., \)\{0,1\}\(--[a-z-]*\).*/\2/p' | sort -u)"
 compare "the manual page's option groups" "$help_groups" \
-  "$(echo "$manual_text" | sed -n 's/^\.SS "\(.*\)"$/\1/p')"
+  "$(echo "$options_section" | sed -n 's/^   \([A-Z].*\)$/\1/p')"
 compare "the manual page's formats" "$help_formats" \
-  "$(echo "$manual_text" | sed -n '/^\.BI --format /,/^\.RE/s/^\.B \(.*\)/\1/p')"
+  "$(echo "$options_section" | sed -n '/nothing to do:$/,/^       --/p' | tail -n +2 |
+    sed -n 's/^ \{14\}\([a-z][a-z0-9-]*\)\( .*\)\{0,1\}$/\1/p')"
 
 compare "the bash completion's options" "$help" "$(bash_completes -- | long_options)"
 compare "the bash completion of --format" "$help_formats" "$(bash_completes --format '')"
