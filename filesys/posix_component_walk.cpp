@@ -81,20 +81,25 @@ void TFoldedNames::Created(const struct stat& directory, const std::string& name
 void TFoldedNames::Removed(int directory, const std::string& name) {
   if (listings_.empty()) return;
   struct stat info {};
-  if (fstat(directory, &info) == 0) Removed({info.st_dev, info.st_ino}, name);
+  if (fstat(directory, &info) == 0) Removed(info, name);
 }
 
-void TFoldedNames::Removed(const TFileKey& directory, const std::string& name) {
-  const auto listing = listings_.find(directory);
+void TFoldedNames::Removed(const struct stat& directory, const std::string& name) {
+  const auto listing = listings_.find({directory.st_dev, directory.st_ino});
   if (listing == listings_.end()) return;
   const auto found = listing->second.names.find(FoldCase(name));
-  if (found == listing->second.names.end()) return;
-  // Of two or more that fold alike, which ones remain is not known here.
-  if (found->second == name) {
-    listing->second.names.erase(found);
-  } else {
+  // A name the listing never held came after it was read; of two or more
+  // that fold alike, which ones remain is not known here: read it again.
+  if (found == listing->second.names.end() || found->second != name) {
     listings_.erase(listing);
+    return;
   }
+  listing->second.names.erase(found);
+  // The directory's new time is that of this removal: the names known stay
+  // valid with it, so a run that empties a directory of thousands of files
+  // does not read it again after each one.
+  listing->second.modified = directory.st_mtim;
+  listing->second.checked_in = record_;
 }
 
 void TFoldedNames::Renamed(int from, const std::string& from_name, int to,
@@ -107,7 +112,7 @@ void TFoldedNames::Renamed(int from, const std::string& from_name, int to,
   }
   struct stat info {};
   if (fstat(to, &info) != 0) return;
-  Removed({info.st_dev, info.st_ino}, from_name);
+  Removed(info, from_name);
   Created(info, to_name);
 }
 

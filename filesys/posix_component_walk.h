@@ -61,8 +61,8 @@ class TFoldedNames {
   // Tells of a name just created in the open directory, which changed its
   // modification time: the names known stay valid with it.
   void Created(int directory, const std::string& name);
-  // Tells of a name just renamed away from the open directory; what its
-  // modification time says of the change is left to the next creation.
+  // Tells of a name just removed or renamed away from the open directory,
+  // which changed its modification time: the names known stay valid with it.
   void Removed(int directory, const std::string& name);
   // Tells of `from_name` renamed to `to_name` between the open directories,
   // as Removed and Created would, asking once for a directory that is both.
@@ -77,7 +77,7 @@ class TFoldedNames {
     std::unordered_map<std::string, std::optional<std::string>> names;
   };
   void Created(const struct stat& directory, const std::string& name);
-  void Removed(const TFileKey& directory, const std::string& name);
+  void Removed(const struct stat& directory, const std::string& name);
   // The directory's listing, its names up to date, or null when it can't be
   // read.
   TListing* CheckedListing(const TDescriptor& directory);

@@ -547,6 +547,7 @@ TResultCode TPosixFileSystem::RemoveAt(TPlace& place, const std::optional<TFileS
     return result::kAccessDenied;
   }
   if (unlinkat(directory, name, 0) != 0) return ResultFromErrno(errno);
+  FoldedNames().Removed(directory, place.name);
   Changed(place);
   return result::kSuccess;
 }

@@ -50,6 +50,45 @@ TEST_F(SortlxTest, SortsAWindowsReportThroughAMappedDrive) {
   EXPECT_FALSE(std::filesystem::exists(temp_ / "disk/COLL/A.COM"));
 }
 
+TEST_F(SortlxTest, AMoveReadsAFolderOfOtherLetterCaseOnceNotOncePerFile) {
+  // A DOS scanner's report names in upper case what the copy of its disk
+  // holds in lower case, so each name is found by reading its folder. Each
+  // removal changes the folder, which the run must not take for a change
+  // made by others, or it reads the folder again for every file it moves.
+  constexpr int kSamples = 200;
+  std::string report = "   AVP32 Scan report - 17.12.2026 10:12:03\r\n\r\n";
+  for (int i = 0; i < kSamples; ++i) {
+    const std::string number = std::to_string(i);
+    WriteHostFile(temp_ / "coll" / ("s" + number + ".bin"), "sample " + number);
+    report += OnDriveZ("coll") + "\\S" + number + ".BIN\tinfected: Worm.Bravo\r\n";
+  }
+  WriteHostFile(temp_ / "scan.rep", report);
+  const std::string trace = (io_ / "trace").string();
+  for (const std::string profile : {"--exact-io", "--move"}) {
+    SCOPED_TRACE(profile);
+    std::filesystem::remove_all(temp_ / "out");
+    environment_ = "strace -f -qq -y -e trace=getdents64 -o " + Quoted(trace) + " ";
+    const TOutcome run = Sortlx({"--move", profile, "--quiet", "scan.rep", "out"});
+
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_TRUE(std::filesystem::is_empty(temp_ / "coll"));
+    EXPECT_EQ(ReadHostFile(temp_ / "out/W/Worm.Bravo/S7.BIN"), "sample 7");
+    // A reading of the folder takes two calls: its entries, then the end.
+    const std::string folder =
+        "<" + std::filesystem::weakly_canonical(temp_ / "coll").string() + ">";
+    std::istringstream lines(ReadHostFile(trace));
+    int reads = 0;
+    for (std::string line; std::getline(lines, line);)
+      reads += line.find(folder) != std::string::npos;
+    EXPECT_LT(reads, 10);
+    // Put back for the next profile.
+    for (int i = 0; i < kSamples; ++i) {
+      const std::string number = std::to_string(i);
+      WriteHostFile(temp_ / "coll" / ("s" + number + ".bin"), "sample " + number);
+    }
+  }
+}
+
 TEST_F(SortlxTest, WritesTheProtocolToTheLogFile) {
   WriteHostFile(temp_ / "r.rep", "Virus scanning report\r\n");
   const TOutcome run = Sortlx({"--log", "logs.txt", "r.rep", "dest"});
