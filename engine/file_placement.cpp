@@ -42,7 +42,6 @@ bool UsableBaseName(const std::string& base) {
 void TSortingRun::PlaceFiles() {
   BeginPhase(TRunPhase::CopyingFiles, records_.Count());
   platform_.random.SeedFromTimeOfDay();
-  spared_.assign(records_.Count(), false);
   results_.Reset(records_.Count());
   // A store that seals its samples writes each anew: no original can simply
   // take its name in the tree.
@@ -127,7 +126,7 @@ void TSortingRun::PlaceFile(std::size_t i) {
          "File \"" + path + "\" doesn`t exists on disk.");
     NoteOutcome(i, TPlacement::Missing, "");
     // A file that has no name of its own to be stored under stays.
-    spared_[i - 1] = exists;
+    results_.Spare(i, exists);
     return;
   }
   SetCopyProgress();
@@ -191,14 +190,14 @@ void TSortingRun::StoreFile(std::size_t i, const TFilePath& original, const std:
                            records_.ExpectedDigest(i),
                            switches_.HashContents,
                            switches_.PreserveModificationTime};
-    const bool rename = !renamable_.empty() && renamable_[i - 1];
+    const bool rename = results_.Renamable(i);
     placed =
         rename ? writer_->Rename(placing, CopyControl()) : writer_->Copy(placing, CopyControl());
   }
 
   if (placed.outcome == TPlaceOutcome::Stopped) {
     // Abandoned: nothing was placed, and the original stays.
-    spared_[i - 1] = true;
+    results_.Spare(i);
     return;
   }
   if (placed.outcome == TPlaceOutcome::Failed) {
@@ -221,7 +220,7 @@ void TSortingRun::StoreFile(std::size_t i, const TFilePath& original, const std:
   results_.SetSha256(i, std::move(placed.sha256));
   NoteOutcome(i, placement, target);
   if (placed.outcome == TPlaceOutcome::Renamed) {
-    renamed_[i - 1] = true;
+    results_.NoteRenamed(i);
   } else {
     ++copies_placed_;
   }
@@ -258,7 +257,7 @@ void TSortingRun::PlaceContained(std::size_t i) {
   if (!sample.arrived) {
     // The line of the copy, then the one that says why.
     ++counters_.Errors;
-    spared_[i - 1] = true;
+    results_.Spare(i);
     AppendExplainedFailure("Error during copying \"" + path + "\" -> \"" + target + "\".");
     Fail({.kind = TFailureKind::NotTakenFromArchive,
           .record = i,
@@ -324,7 +323,7 @@ bool TSortingRun::HoldsContents(const TFilePath& path, bool stored, std::uint64_
 void TSortingRun::DropDuplicate(std::size_t i, const std::string& standing, bool itself) {
   ++counters_.Duplicates;
   Append("File \"" + standing + "\" already exist - deleting duplicate.");
-  spared_[i - 1] = itself;
+  results_.Spare(i, itself);
   NoteOutcome(i, TPlacement::DroppedDuplicate, standing);
 }
 
@@ -366,7 +365,7 @@ bool TSortingRun::MovedAlready(std::size_t i, const std::string& replayed) {
 void TSortingRun::ContentsMismatched(std::size_t i, const std::string& path,
                                      const std::string& target, const std::string& digest) {
   ++counters_.Errors;
-  spared_[i - 1] = true;
+  results_.Spare(i);
   // The line of the copy, then the one that says why.
   AppendExplainedFailure("Error during copying \"" + path + "\" -> \"" + target + "\".");
   const std::string_view expected = records_.ExpectedDigest(i);
@@ -389,7 +388,7 @@ void TSortingRun::NoteOutcome(std::size_t i, TPlacement placement, std::string t
 void TSortingRun::CopyFailed(std::size_t i, const std::string& path, const std::string& target,
                              TResultCode code) {
   ++counters_.Errors;
-  spared_[i - 1] = true;
+  results_.Spare(i);
   Fail({.kind = TFailureKind::CopyFailed,
         .record = i,
         .path = path,
@@ -452,18 +451,18 @@ void TSortingRun::FindRenamableOriginals() {
         original.form == TPathForm::Host ? fs.ToWindowsPath(original.text) : original.text;
     return windows_path && !StartsWithIgnoringCase(*windows_path, dest_);
   };
-  renamable_.assign(records_.Count(), false);
-  renamed_.assign(records_.Count(), false);
   for (std::size_t i = 0; i < originals.size(); ++i) {
     // A file that two records name (by two spellings, or two hard links)
     // must still be there for the second one, as after a copy; so must one
     // in the tree, where a later record may find it as a duplicate. One whose
     // contents are to be checked is copied, so that the checked copy is the
     // one placed.
-    renamable_[i] = records_.ExpectedDigest(i + 1).empty() && destination && originals[i] &&
-                    originals[i]->volume == destination->volume &&
-                    records_per_file[{originals[i]->volume, originals[i]->index}] == 1 &&
-                    outside_tree(i + 1) && !is_link(i + 1);
+    if (records_.ExpectedDigest(i + 1).empty() && destination && originals[i] &&
+        originals[i]->volume == destination->volume &&
+        records_per_file[{originals[i]->volume, originals[i]->index}] == 1 && outside_tree(i + 1) &&
+        !is_link(i + 1)) {
+      results_.AllowRename(i + 1);
+    }
   }
 }
 

@@ -28,7 +28,7 @@ void TSortingRun::RemoveOriginals() {
   for (std::size_t i = 1; i <= records_.Count(); ++i) {
     SetProgress(i);
     if (StopSeen()) return;
-    if (spared_[i - 1]) {
+    if (results_.Spared(i)) {
       SettleRecord(i, TOriginalFate::Kept);
       continue;
     }
@@ -50,7 +50,7 @@ void TSortingRun::RemoveOriginals() {
       continue;
     }
     // A renamed original is gone from its place, as a deleted one.
-    if (!renamed_.empty() && renamed_[i - 1]) {
+    if (results_.Renamed(i)) {
       SettleRecord(i, TOriginalFate::Deleted);
       continue;
     }

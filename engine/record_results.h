@@ -29,12 +29,25 @@ class TRecordResults {
   // Record i's original as it was when copied or compared, the only file a
   // move deletes for it; none when it was neither.
   void SetStamp(std::size_t i, std::optional<TFileStamp> stamp);
+  // Record i's original must stay (`spared`), since deleting it would lose
+  // the sample: its copy failed, or the file in the tree is the original
+  // itself.
+  void Spare(std::size_t i, bool spared = true) { states_[i - 1].spared = spared; }
+  // For a move in the fast profile: record i's original may be renamed into
+  // the tree, as no other record needs it where it is.
+  void AllowRename(std::size_t i) { states_[i - 1].renamable = true; }
+  // Record i's original was renamed into the tree: gone from its place as a
+  // deleted one.
+  void NoteRenamed(std::size_t i) { states_[i - 1].renamed = true; }
   // True once Note was called for record i.
   bool Known(std::size_t i) const { return states_[i - 1].known; }
   // Marks record i settled; true the first time only.
   bool Settle(std::size_t i);
 
   TPlacement Placement(std::size_t i) const { return states_[i - 1].placement; }
+  bool Spared(std::size_t i) const { return states_[i - 1].spared; }
+  bool Renamable(std::size_t i) const { return states_[i - 1].renamable; }
+  bool Renamed(std::size_t i) const { return states_[i - 1].renamed; }
   const std::string& Target(std::size_t i) const;
   const std::string& Sha256(std::size_t i) const;
   const std::string& StoredName(std::size_t i) const;
@@ -45,6 +58,9 @@ class TRecordResults {
   struct TState {
     bool known = false;
     bool settled = false;
+    bool spared = false;
+    bool renamable = false;
+    bool renamed = false;
     TPlacement placement = TPlacement::Missing;
     std::size_t file = kNoFile;  // index into files_
   };

@@ -254,10 +254,8 @@ class TSortingRun {
   TInfectionTable records_;
   std::string dest_;
   TRunCounters counters_;
-  // Per record: its original must stay, since deleting it would lose the
-  // sample (its copy failed, or the file in the tree is the original itself).
-  std::vector<bool> spared_;
-  // Per record: what became of its file, once known.
+  // Per record: what became of its file, once known, and what becomes of its
+  // original.
   TRecordResults results_;
   std::size_t failures_ = 0;
   // Per record that failed, its first failure.
@@ -286,10 +284,6 @@ class TSortingRun {
   // Per name ({directory}\\{base}), how many records in the report's order
   // named it so far.
   std::unordered_map<std::string, std::uint32_t> replayed_names_;
-  // Per record, for a move in the fast profile: whether its original may be
-  // renamed into the tree, and whether it was, so that it is not deleted.
-  std::vector<bool> renamable_;
-  std::vector<bool> renamed_;
   // Per record held in a container, its sample as it arrived.
   std::map<std::size_t, TStagedSample> staged_;
   // Of the records, how many staged samples arrived or failed, and how many
