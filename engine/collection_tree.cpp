@@ -7,6 +7,9 @@
 namespace sortilex {
 
 void TSortingRun::CreateCollectionTree() {
+  // The records' states begin with the tree: a directory that fails fails
+  // its records.
+  results_.Reset(records_.Count());
   if (dest_.back() != '\\') dest_ += '\\';
   if (const TResultCode entered = writer_->EnterDestination(dest_); entered != result::kSuccess) {
     // One that is not there could not be made; one that is, not entered.

@@ -42,7 +42,6 @@ bool UsableBaseName(const std::string& base) {
 void TSortingRun::PlaceFiles() {
   BeginPhase(TRunPhase::CopyingFiles, records_.Count());
   platform_.random.SeedFromTimeOfDay();
-  results_.Reset(records_.Count());
   // A store that seals its samples writes each anew: no original can simply
   // take its name in the tree.
   if (switches_.MoveFiles && switches_.IoProfile == TIoProfile::Fast &&

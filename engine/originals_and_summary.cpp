@@ -77,7 +77,7 @@ void TSortingRun::RemoveOriginals() {
                           .code = removed};
       if (flush_failed_) {
         failure.follows = std::exchange(flush_told, true);
-      } else if (record_failures_.contains(i)) {
+      } else if (results_.Failure(i) != nullptr) {
         // The original of a sample never found or placed was never to go:
         // its failure was told.
         failure.follows = true;
@@ -121,9 +121,9 @@ void TSortingRun::SettleRecord(std::size_t i, TOriginalFate original) {
 }
 
 std::optional<TRunFailure> TSortingRun::FailureOf(std::size_t i) const {
-  const auto failure = record_failures_.find(i);
-  if (failure == record_failures_.end()) return std::nullopt;
-  return failure->second;
+  const TRunFailure* failure = results_.Failure(i);
+  if (failure == nullptr) return std::nullopt;
+  return *failure;
 }
 
 void TSortingRun::SettleTheRest() {

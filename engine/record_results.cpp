@@ -12,6 +12,7 @@ const std::optional<TFileStamp> kNoStamp;
 void TRecordResults::Reset(std::size_t count) {
   states_.assign(count, {});
   files_.clear();
+  failures_.clear();
 }
 
 void TRecordResults::Note(std::size_t i, TPlacement placement, std::string target) {
@@ -67,6 +68,11 @@ const std::string& TRecordResults::StoredName(std::size_t i) const {
 const std::optional<TFileStamp>& TRecordResults::Stamp(std::size_t i) const {
   const std::size_t file = states_[i - 1].file;
   return file == kNoFile ? kNoStamp : files_[file].stamp;
+}
+
+const TRunFailure* TRecordResults::Failure(std::size_t i) const {
+  const auto failure = failures_.find(i);
+  return failure == failures_.end() ? nullptr : &failure->second;
 }
 
 }  // namespace sortilex

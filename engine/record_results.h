@@ -3,8 +3,10 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
+#include "engine/run_failure.h"
 #include "engine/run_interface.h"
 #include "filesys/file_system.h"
 
@@ -39,6 +41,8 @@ class TRecordResults {
   // Record i's original was renamed into the tree: gone from its place as a
   // deleted one.
   void NoteRenamed(std::size_t i) { states_[i - 1].renamed = true; }
+  // Record i failed so: the first failure told of it is kept.
+  void NoteFailure(std::size_t i, const TRunFailure& failure) { failures_.try_emplace(i, failure); }
   // True once Note was called for record i.
   bool Known(std::size_t i) const { return states_[i - 1].known; }
   // Marks record i settled; true the first time only.
@@ -48,6 +52,8 @@ class TRecordResults {
   bool Spared(std::size_t i) const { return states_[i - 1].spared; }
   bool Renamable(std::size_t i) const { return states_[i - 1].renamable; }
   bool Renamed(std::size_t i) const { return states_[i - 1].renamed; }
+  // Record i's first failure; null when none was told.
+  const TRunFailure* Failure(std::size_t i) const;
   const std::string& Target(std::size_t i) const;
   const std::string& Sha256(std::size_t i) const;
   const std::string& StoredName(std::size_t i) const;
@@ -76,6 +82,8 @@ class TRecordResults {
 
   std::vector<TState> states_;
   std::vector<TPlacedFile> files_;
+  // Few records fail: their failures are kept apart.
+  std::unordered_map<std::size_t, TRunFailure> failures_;
 };
 
 }  // namespace sortilex

@@ -150,10 +150,10 @@ void TSortingRun::Fail(TRunFailure failure, std::string_view line) {
     if (const auto directory = failed_directories_.find(TargetDirectory(failure.record));
         directory != failed_directories_.end()) {
       failure.follows = true;
-      record_failures_.try_emplace(failure.record, directory->second);
+      results_.NoteFailure(failure.record, directory->second);
     }
   }
-  if (failure.record != 0) record_failures_.try_emplace(failure.record, failure);
+  if (failure.record != 0) results_.NoteFailure(failure.record, failure);
   if (observer_ != nullptr) observer_->Failed(failure);
 }
 

@@ -258,8 +258,6 @@ class TSortingRun {
   // original.
   TRecordResults results_;
   std::size_t failures_ = 0;
-  // Per record that failed, its first failure.
-  std::unordered_map<std::size_t, TRunFailure> record_failures_;
   // The virus directories that could not be made or entered, with why: the
   // copies into them fail as a consequence.
   std::unordered_map<std::string, TRunFailure> failed_directories_;
