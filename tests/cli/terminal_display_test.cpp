@@ -54,15 +54,23 @@ class TerminalDisplayTest : public SortlxTest {
     }
     return rows;
   }
-  // Waits until the pane's rows pass `test`, reading what sortlx writes to
-  // the pipe meanwhile when `drain`; false after ten seconds without.
+  // How much of what sortlx writes to the pipe WaitFor reads between two
+  // looks at the pane: nothing (the run waits), a little (the run goes on
+  // slowly, so a look finds it still under way on a loaded machine), or all.
+  enum class TDrain { None, Trickle, All };
+  // Waits until the pane's rows pass `test`, reading the pipe meanwhile as
+  // `drain` says; false after ten seconds without.
   bool WaitFor(const std::function<bool(const std::vector<std::string>&)>& test, int pipe,
-               bool drain) {
+               TDrain drain) {
     const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (std::chrono::steady_clock::now() < give_up) {
       if (test(Rows())) return true;
       char buffer[1 << 16];
-      while (drain && read(pipe, buffer, sizeof buffer) > 0) {
+      if (drain == TDrain::Trickle) {
+        // Some 200 KB a second: the records take seconds to pass.
+        [[maybe_unused]] const ssize_t got = read(pipe, buffer, 4096);
+      }
+      while (drain == TDrain::All && read(pipe, buffer, sizeof buffer) > 0) {
       }
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
@@ -102,7 +110,8 @@ TEST_F(TerminalDisplayTest, TheProgressLineFitsThePaneAndLeavesNoRowBehindAResiz
              rows[3].starts_with("Copying files") &&
              rows[3].size() <= static_cast<std::size_t>(columns - 1);
     };
-    ASSERT_TRUE(WaitFor([&](const auto& rows) { return copying(rows, c.columns); }, pipe, false))
+    ASSERT_TRUE(
+        WaitFor([&](const auto& rows) { return copying(rows, c.columns); }, pipe, TDrain::None))
         << ::testing::PrintToString(Rows());
     const std::string before = Rows()[3];
 
@@ -111,13 +120,13 @@ TEST_F(TerminalDisplayTest, TheProgressLineFitsThePaneAndLeavesNoRowBehindAResiz
     const auto redrawn = [&](const std::vector<std::string>& rows) {
       return copying(rows, c.resized) && rows[3] != before;
     };
-    EXPECT_TRUE(WaitFor(redrawn, pipe, true)) << ::testing::PrintToString(Rows());
+    EXPECT_TRUE(WaitFor(redrawn, pipe, TDrain::Trickle)) << ::testing::PrintToString(Rows());
 
     // The run ends with its summary alone where the progress line stood.
     const auto ended = [&](const std::vector<std::string>&) {
       return Tmux("display-message -p -t run '#{pane_dead}'").starts_with("1");
     };
-    EXPECT_TRUE(WaitFor(ended, pipe, true)) << ::testing::PrintToString(Rows());
+    EXPECT_TRUE(WaitFor(ended, pipe, TDrain::All)) << ::testing::PrintToString(Rows());
     std::vector<std::string> rows;
     for (const std::string& row : Rows()) {
       if (!row.starts_with("Pane is dead")) rows.push_back(row);
