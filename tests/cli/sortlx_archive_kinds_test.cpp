@@ -3,6 +3,8 @@
 // archives that can't be read, told once on standard error.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "tests/cli/sortlx_archive_fixture.h"
 
 namespace sortilex::testing {
@@ -109,7 +111,15 @@ TEST_F(SortlxArchiveKindsTest, ADamagedArchiveIsToldOnceOnStandardErrorWithItsRe
 
 TEST_F(SortlxArchiveKindsTest, AMemberThatCantBeReadGivesTheArchivesReasonNotTheSystems) {
   Batch("batch.zip", [](const auto& archive, const auto& folder, const auto& members) {
-    ZipTraditional(archive, folder, members, "secret");
+    // Sealed anew while the customary password passes a member's one-byte
+    // check, as one wrong password in 256 does: that member would then read
+    // as damaged, which is another reason.
+    do {
+      std::filesystem::remove(archive);
+      ZipTraditional(archive, folder, members, "secret");
+    } while (std::ranges::any_of(members, [&](const std::string& member) {
+      return PasswordPassesTheCheck(archive, member, "infected");
+    }));
   });
 
   const TOutcome run = SortFamilies({"--quiet", "--json"});
