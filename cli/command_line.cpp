@@ -328,9 +328,9 @@ std::variant<TCommandLine, TUsageError> ParseCommandLine(const std::vector<std::
   const std::string store = value("--store", "plain");
   const std::string store_password = value("--store-password");
   const std::string store_cipher = value("--store-cipher", "traditional");
-  if (app.count("--log") > 0) line.log_file = log_file;
-  if (app.count("--base") > 0) line.base = base;
-  if (app.count("--report-encoding") > 0) {
+  if (given("--log")) line.log_file = log_file;
+  if (given("--base")) line.base = base;
+  if (given("--report-encoding")) {
     if (!FindCodePage(report_encoding)) {
       return TUsageError{"unknown code page \"" + report_encoding + "\" for --report-encoding"};
     }
@@ -342,7 +342,7 @@ std::variant<TCommandLine, TUsageError> ParseCommandLine(const std::vector<std::
     return TUsageError{"--keep-identical and --skip-identical exclude each other"};
   }
   line.switches.SkipIdentical = !given("--keep-identical");
-  if (app.count("--format") > 0) {
+  if (given("--format")) {
     const TReportFormat* typed = FormatTyped(format);
     if (typed == nullptr) {
       return TUsageError{"unknown --format " + format + ": expected " +
@@ -351,7 +351,7 @@ std::variant<TCommandLine, TUsageError> ParseCommandLine(const std::vector<std::
     line.report_options.format = typed->kind;
   }
   if (auto error = MisplacedReportOption(app, line.report_options)) return *error;
-  if (app.count("--label-column") > 0 && line.report_options.label_column.empty()) {
+  if (given("--label-column") && line.report_options.label_column.empty()) {
     return TUsageError{"--label-column needs a value"};
   }
 #ifndef SORTILEX_WITH_ARCHIVES

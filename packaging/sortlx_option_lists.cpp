@@ -4,7 +4,7 @@
 //   DIR/sortlx-options.roff     the manual page's OPTIONS, group by group
 //   DIR/sortlx-bash-values.sh   the bash completion's cases of values
 //   DIR/sortlx-bash-names.txt   the long options' names, on one line
-//   DIR/sortlx-zsh-options.zsh  the zsh completion's _arguments specs
+//   DIR/sortlx-zsh-options.zsh  the zsh completion's _arguments lines
 //   DIR/sortlx-fish-options.fish  the fish completion's complete commands
 #include <fstream>
 #include <iostream>
